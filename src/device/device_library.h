@@ -1,0 +1,71 @@
+// The one seam through which the station talks to boards: the board maker's library loaded at
+// run time, or the simulated bench. Shared by std::shared_ptr, since worker threads hold it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "device/tervex_api.h"
+
+namespace station {
+
+class DeviceLibrary {
+ public:
+  virtual ~DeviceLibrary() = default;
+
+  virtual ResultCode TERVEX_CloseDevice(DeviceIndex index) = 0;
+  virtual std::uint32_t GetDevices() = 0;
+  // Returns the index of a board whose EEPROM holds `count` bytes of `data` from `address`,
+  // else kNoBoard.
+  virtual DeviceIndex GetDeviceByEEPROMData(std::uint32_t address, std::uint32_t count,
+                                            std::uint8_t* data) = 0;
+  virtual ResultCode QueryDeviceInfo(DeviceIndex index, std::uint32_t* productId,
+                                     std::uint32_t* nameSize, char* name, std::uint32_t* dioBytes,
+                                     std::uint32_t* counterBytes) = 0;
+  virtual ResultCode DIO_ConfigureEx(DeviceIndex index, std::uint8_t* outMask, std::uint32_t* data,
+                                     std::uint8_t* triMask) = 0;
+  virtual ResultCode DIO_WriteAll(DeviceIndex index, std::uint32_t* data) = 0;
+  virtual ResultCode DIO_ReadAll(DeviceIndex index, std::uint32_t* data) = 0;
+  virtual ResultCode DIO_StreamOpen(DeviceIndex index, std::uint32_t isRead) = 0;
+  virtual ResultCode DIO_StreamSetClocks(DeviceIndex index, double* readClockHz,
+                                         double* writeClockHz) = 0;
+  virtual ResultCode DIO_StreamFrame(DeviceIndex index, std::uint32_t framePoints,
+                                     std::uint16_t* frameData, std::uint32_t* bytesTransferred) = 0;
+  virtual ResultCode DIO_StreamClose(DeviceIndex index) = 0;
+  virtual ResultCode TERVEX_ClearFIFO(DeviceIndex index, std::uint32_t method) = 0;
+};
+
+using DeviceLibraryPtr = std::shared_ptr<DeviceLibrary>;
+
+// A library that finds no boards: what the station runs on when the board maker's library is
+// absent or incomplete. Every call naming a board fails with ERROR_DEVICE_REMOVED.
+class NoBoardsLibrary final : public DeviceLibrary {
+ public:
+  ResultCode TERVEX_CloseDevice(DeviceIndex) override { return kSuccess; }
+  std::uint32_t GetDevices() override { return 0; }
+  DeviceIndex GetDeviceByEEPROMData(std::uint32_t, std::uint32_t, std::uint8_t*) override {
+    return kNoBoard;
+  }
+  ResultCode QueryDeviceInfo(DeviceIndex, std::uint32_t*, std::uint32_t*, char*, std::uint32_t*,
+                             std::uint32_t*) override {
+    return ERROR_DEVICE_REMOVED;
+  }
+  ResultCode DIO_ConfigureEx(DeviceIndex, std::uint8_t*, std::uint32_t*, std::uint8_t*) override {
+    return ERROR_DEVICE_REMOVED;
+  }
+  ResultCode DIO_WriteAll(DeviceIndex, std::uint32_t*) override { return ERROR_DEVICE_REMOVED; }
+  ResultCode DIO_ReadAll(DeviceIndex, std::uint32_t*) override { return ERROR_DEVICE_REMOVED; }
+  ResultCode DIO_StreamOpen(DeviceIndex, std::uint32_t) override { return ERROR_DEVICE_REMOVED; }
+  ResultCode DIO_StreamSetClocks(DeviceIndex, double*, double*) override {
+    return ERROR_DEVICE_REMOVED;
+  }
+  ResultCode DIO_StreamFrame(DeviceIndex, std::uint32_t, std::uint16_t*,
+                             std::uint32_t* bytesTransferred) override {
+    if (bytesTransferred != nullptr) *bytesTransferred = 0;
+    return ERROR_DEVICE_REMOVED;
+  }
+  ResultCode DIO_StreamClose(DeviceIndex) override { return ERROR_DEVICE_REMOVED; }
+  ResultCode TERVEX_ClearFIFO(DeviceIndex, std::uint32_t) override { return ERROR_DEVICE_REMOVED; }
+};
+
+}  // namespace station

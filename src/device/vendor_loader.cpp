@@ -1,0 +1,198 @@
+#include "device/vendor_loader.h"
+
+#include <iostream>
+#include <string>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace station {
+
+namespace {
+
+#ifdef _WIN32
+using Handle = HMODULE;
+Handle OpenAbsolute(const std::filesystem::path& file) {
+  // Only the application folder and System32 may supply the library's own dependencies.
+  return LoadLibraryExW(file.c_str(), nullptr,
+                        LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32 |
+                            LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR);
+}
+void* Symbol(Handle handle, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(handle, name));
+}
+void CloseHandleOf(Handle handle) {
+  FreeLibrary(handle);
+}
+std::filesystem::path OwnFolder() {
+  wchar_t buffer[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+  if (length == 0 || length == MAX_PATH) return {};
+  return std::filesystem::path(buffer).parent_path();
+}
+#else
+using Handle = void*;
+Handle OpenAbsolute(const std::filesystem::path& file) {
+  // A path with a slash is opened as it stands: no search that the environment can steer.
+  return dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+void* Symbol(Handle handle, const char* name) {
+  return dlsym(handle, name);
+}
+void CloseHandleOf(Handle handle) {
+  dlclose(handle);
+}
+std::filesystem::path OwnFolder() {
+  std::error_code error;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path{} : exe.parent_path();
+}
+#endif
+
+struct Entry {
+  const char* name;
+  void** slot;
+};
+
+// The board maker's library behind the DeviceLibrary seam. Keeps the module loaded for as long
+// as anyone (a worker thread included) holds it.
+class VendorLibrary final : public DeviceLibrary {
+ public:
+  explicit VendorLibrary(Handle handle) : handle_(handle) {}
+  ~VendorLibrary() override { CloseHandleOf(handle_); }
+  VendorLibrary(const VendorLibrary&) = delete;
+  VendorLibrary& operator=(const VendorLibrary&) = delete;
+
+  // Resolves all twelve entry points; returns the name of the first missing one, or "".
+  std::string Resolve() {
+    const Entry entries[] = {
+        {"TERVEX_CloseDevice", reinterpret_cast<void**>(&closeDevice_)},
+        {"GetDevices", reinterpret_cast<void**>(&getDevices_)},
+        {"GetDeviceByEEPROMData", reinterpret_cast<void**>(&getDeviceByEeprom_)},
+        {"QueryDeviceInfo", reinterpret_cast<void**>(&queryDeviceInfo_)},
+        {"DIO_ConfigureEx", reinterpret_cast<void**>(&configureEx_)},
+        {"DIO_WriteAll", reinterpret_cast<void**>(&writeAll_)},
+        {"DIO_ReadAll", reinterpret_cast<void**>(&readAll_)},
+        {"DIO_StreamOpen", reinterpret_cast<void**>(&streamOpen_)},
+        {"DIO_StreamSetClocks", reinterpret_cast<void**>(&streamSetClocks_)},
+        {"DIO_StreamFrame", reinterpret_cast<void**>(&streamFrame_)},
+        {"DIO_StreamClose", reinterpret_cast<void**>(&streamClose_)},
+        {"TERVEX_ClearFIFO", reinterpret_cast<void**>(&clearFifo_)},
+    };
+    for (const auto& entry : entries) {
+      *entry.slot = Symbol(handle_, entry.name);
+      if (*entry.slot == nullptr) return entry.name;
+    }
+    return {};
+  }
+
+  ResultCode TERVEX_CloseDevice(DeviceIndex index) override { return closeDevice_(index); }
+  std::uint32_t GetDevices() override { return getDevices_(); }
+  DeviceIndex GetDeviceByEEPROMData(std::uint32_t address, std::uint32_t count,
+                                    std::uint8_t* data) override {
+    return getDeviceByEeprom_(address, count, data);
+  }
+  ResultCode QueryDeviceInfo(DeviceIndex index, std::uint32_t* productId, std::uint32_t* nameSize,
+                             char* name, std::uint32_t* dioBytes,
+                             std::uint32_t* counterBytes) override {
+    return queryDeviceInfo_(index, productId, nameSize, name, dioBytes, counterBytes);
+  }
+  ResultCode DIO_ConfigureEx(DeviceIndex index, std::uint8_t* outMask, std::uint32_t* data,
+                             std::uint8_t* triMask) override {
+    return configureEx_(index, outMask, data, triMask);
+  }
+  ResultCode DIO_WriteAll(DeviceIndex index, std::uint32_t* data) override {
+    return writeAll_(index, data);
+  }
+  ResultCode DIO_ReadAll(DeviceIndex index, std::uint32_t* data) override {
+    return readAll_(index, data);
+  }
+  ResultCode DIO_StreamOpen(DeviceIndex index, std::uint32_t isRead) override {
+    return streamOpen_(index, isRead);
+  }
+  ResultCode DIO_StreamSetClocks(DeviceIndex index, double* readClockHz,
+                                 double* writeClockHz) override {
+    return streamSetClocks_(index, readClockHz, writeClockHz);
+  }
+  ResultCode DIO_StreamFrame(DeviceIndex index, std::uint32_t framePoints, std::uint16_t* frameData,
+                             std::uint32_t* bytesTransferred) override {
+    return streamFrame_(index, framePoints, frameData, bytesTransferred);
+  }
+  ResultCode DIO_StreamClose(DeviceIndex index) override { return streamClose_(index); }
+  ResultCode TERVEX_ClearFIFO(DeviceIndex index, std::uint32_t method) override {
+    return clearFifo_(index, method);
+  }
+
+ private:
+  Handle handle_;
+  TervexCloseDeviceFn closeDevice_ = nullptr;
+  TervexGetDevicesFn getDevices_ = nullptr;
+  TervexGetDeviceByEepromDataFn getDeviceByEeprom_ = nullptr;
+  TervexQueryDeviceInfoFn queryDeviceInfo_ = nullptr;
+  TervexDioConfigureExFn configureEx_ = nullptr;
+  TervexDioWriteAllFn writeAll_ = nullptr;
+  TervexDioReadAllFn readAll_ = nullptr;
+  TervexDioStreamOpenFn streamOpen_ = nullptr;
+  TervexDioStreamSetClocksFn streamSetClocks_ = nullptr;
+  TervexDioStreamFrameFn streamFrame_ = nullptr;
+  TervexDioStreamCloseFn streamClose_ = nullptr;
+  TervexClearFifoFn clearFifo_ = nullptr;
+};
+
+LoadedLibrary NoBoards(std::string problem) {
+  return LoadedLibrary{std::make_shared<NoBoardsLibrary>(), false, std::move(problem)};
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> DefaultLibraryFolders() {
+  std::vector<std::filesystem::path> folders;
+  if (auto own = OwnFolder(); !own.empty()) folders.push_back(own);
+#ifndef _WIN32
+  folders.emplace_back("/usr/local/lib");
+#if defined(__x86_64__)
+  folders.emplace_back("/usr/lib/x86_64-linux-gnu");
+#elif defined(__aarch64__)
+  folders.emplace_back("/usr/lib/aarch64-linux-gnu");
+#endif
+  folders.emplace_back("/usr/lib");
+  folders.emplace_back("/lib");
+#endif
+  return folders;
+}
+
+LoadedLibrary LoadVendorLibrary(const std::vector<std::filesystem::path>& folders) {
+  std::string searched;
+  for (const auto& folder : folders) {
+    if (!folder.is_absolute()) continue;  // a relative folder would depend on the working directory
+    const auto file = folder / kVendorLibraryFile;
+    searched += (searched.empty() ? "" : ", ") + folder.string();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) continue;
+    Handle handle = OpenAbsolute(file);
+    if (handle == nullptr) {
+      return NoBoards(file.string() + " could not be loaded");
+    }
+    auto library = std::make_shared<VendorLibrary>(handle);
+    if (auto missing = library->Resolve(); !missing.empty()) {
+      return NoBoards(file.string() + " has no function " + missing);
+    }
+    return LoadedLibrary{std::move(library), true, {}};
+  }
+  return NoBoards(std::string(kVendorLibraryFile) + " not found in " +
+                  (searched.empty() ? std::string("any folder") : searched));
+}
+
+DeviceLibraryPtr LoadVendorLibraryOrNoBoards() {
+  auto loaded = LoadVendorLibrary(DefaultLibraryFolders());
+  if (!loaded.loaded) {
+    std::cerr << "board library: " << loaded.problem << "; no boards can be found\n";
+  }
+  return loaded.library;
+}
+
+}  // namespace station

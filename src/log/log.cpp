@@ -1,0 +1,36 @@
+#include "log/log.h"
+
+#include "log/text_lines.h"
+
+namespace station {
+
+Log::Log(Pane& resultPane, Pane& detailPane, PendingLogPtr queue)
+    : result_(resultPane), detail_(detailPane), queue_(std::move(queue)) {}
+
+LineIndex Log::LogLine(std::string_view text) {
+  const LineIndex first{result_.LineCount(), result_.Generation()};
+  result_.AppendLines(SplitLines(text));
+  return first;
+}
+
+void Log::LogDetail(std::string_view text) {
+  detail_.AppendLines(SplitLines(text));
+}
+
+void Log::MarkLine(LineIndex line, bool failed) {
+  if (line.generation != result_.Generation()) return;
+  if (line.index < 0 || line.index >= result_.LineCount()) return;
+  result_.AppendToLine(line.index, failed ? "FAIL" : "PASS");
+}
+
+void Log::FlushPendingLog() {
+  for (const auto& entry : queue_->TakeAll()) {
+    if (entry.pane == LogPane::ResultPane) {
+      LogLine(entry.text);
+    } else {
+      LogDetail(entry.text);
+    }
+  }
+}
+
+}  // namespace station

@@ -1,0 +1,41 @@
+// The two panes and every way a line gets into them.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "log/pane.h"
+#include "log/pending_log.h"
+
+namespace station {
+
+// Lives on the window's thread: LogLine, LogDetail, MarkLine and FlushPendingLog touch the panes
+// and must be called there. LogFromThread and LogDetailFromThread are safe from any thread.
+class Log {
+ public:
+  Log(Pane& resultPane, Pane& detailPane, PendingLogPtr queue = std::make_shared<PendingLog>());
+
+  // Appends to the result pane; returns the first line produced.
+  LineIndex LogLine(std::string_view text);
+  void LogDetail(std::string_view text);
+  // Appends "FAIL" or "PASS" to the line; nothing when the line is gone or never was.
+  void MarkLine(LineIndex line, bool failed);
+
+  void LogFromThread(std::string_view text) { queue_->Push(LogPane::ResultPane, text); }
+  void LogDetailFromThread(std::string_view text) { queue_->Push(LogPane::DetailPane, text); }
+  void FlushPendingLog();
+
+  void ClearResult() { result_.Clear(); }
+
+  Pane& ResultPane() { return result_; }
+  Pane& DetailPane() { return detail_; }
+  const PendingLogPtr& Queue() const { return queue_; }
+
+ private:
+  Pane& result_;
+  Pane& detail_;
+  PendingLogPtr queue_;
+};
+
+}  // namespace station

@@ -1,0 +1,28 @@
+// A pane held in memory: for tests, and for anything that needs the lines without a window.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "log/pane.h"
+
+namespace station {
+
+class MemoryPane final : public Pane {
+ public:
+  MemoryPane() = default;
+  explicit MemoryPane(std::vector<std::string> initialLines) : lines_(std::move(initialLines)) {}
+
+  int LineCount() const override { return static_cast<int>(lines_.size()); }
+  std::string Line(int index) const override;
+
+ protected:
+  void DoAppendLines(const std::vector<std::string>& lines) override;
+  void DoAppendToLine(int index, const std::string& text) override;
+  void DoClear() override { lines_.clear(); }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+}  // namespace station

@@ -1,0 +1,44 @@
+// The line model of a text pane. Indices count logical lines, whatever the display wraps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace station {
+
+// A line of a pane as it stood when it was logged: the pane's clear generation travels with the
+// index, so that a mark meant for a line that a clear has since removed never lands on a new one.
+struct LineIndex {
+  std::int32_t index = -1;  // -1: no line
+  std::uint64_t generation = 0;
+};
+
+class Pane {
+ public:
+  virtual ~Pane() = default;
+
+  virtual int LineCount() const = 0;
+  virtual std::string Line(int index) const = 0;
+
+  // Appends whole lines at the end and keeps the last line in view.
+  void AppendLines(const std::vector<std::string>& lines) { DoAppendLines(lines); }
+  void AppendToLine(int index, const std::string& text) { DoAppendToLine(index, text); }
+  void Clear() {
+    ++generation_;
+    DoClear();
+  }
+  std::uint64_t Generation() const { return generation_; }
+
+  std::vector<std::string> Lines() const;
+
+ protected:
+  virtual void DoAppendLines(const std::vector<std::string>& lines) = 0;
+  virtual void DoAppendToLine(int index, const std::string& text) = 0;
+  virtual void DoClear() = 0;
+
+ private:
+  std::uint64_t generation_ = 0;
+};
+
+}  // namespace station

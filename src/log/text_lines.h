@@ -1,0 +1,15 @@
+// How a logged text becomes pane lines: only CR LF breaks a line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace station {
+
+inline constexpr std::string_view kCrLf = "\r\n";
+
+// A text with n CR LF pairs gives n + 1 lines; an empty text gives one empty line.
+std::vector<std::string> SplitLines(std::string_view text);
+
+}  // namespace station
