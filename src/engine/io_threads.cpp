@@ -1,0 +1,175 @@
+#include "engine/io_threads.h"
+
+#include <chrono>
+#include <cstdint>
+
+#include "device/device_calls.h"
+#include "log/text_format.h"
+
+namespace station {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+void WriteFrame(const std::stop_token&, DeviceIndex index, const std::string& name,
+                const StreamThreadResources& resources, std::atomic<bool>& failed) {
+  PendingLog& log = *resources.log;
+  std::uint32_t count = 0;
+  const ResultCode code = resources.library->DIO_StreamFrame(
+      index, StreamWords, resources.buffers.WriteBuffer->data(), &count);
+  if (code != kSuccess) {
+    log.Push(LogPane::ResultPane,
+             "  Error " + std::to_string(code) + " writing frame to " + name + ".");
+    failed = true;
+  } else {
+    log.Push(LogPane::ResultPane,
+             "    Successfully wrote " + std::to_string(count) + " to " + name + ".");
+  }
+  resources.library->DIO_StreamClose(index);
+}
+
+// The reader's state over its four frames.
+struct ReadCheck {
+  int mismatches = 0;
+  std::uint16_t high = 0;
+  std::uint16_t low = 0;
+};
+
+enum class FrameOutcome { Received, Failed, Stopped };
+
+// Transfers until frame k is complete. Each request asks for exactly the words still missing and
+// places them right behind those received; a byte count that covers the rest completes the frame,
+// so that a count the library should never report cannot move a request outside the frame.
+FrameOutcome ReceiveFrame(const std::stop_token& stop, DeviceIndex index, const std::string& name,
+                          const StreamThreadResources& resources, std::uint32_t k,
+                          std::string& frameText) {
+  PendingLog& log = *resources.log;
+  std::uint16_t* frame = resources.buffers.ReadBuffer->data() + kReadFrameWords * k;
+  std::uint32_t remaining = kReadFrameWords;
+  for (;;) {
+    std::uint32_t count = 0;
+    const ResultCode code = resources.library->DIO_StreamFrame(
+        index, remaining, frame + (kReadFrameWords - remaining), &count);
+    if (stop.stop_requested()) return FrameOutcome::Stopped;
+    if (code != kSuccess) {
+      log.Push(LogPane::ResultPane,
+               "  Error " + std::to_string(code) + " reading frame from " + name + ".");
+      return FrameOutcome::Failed;
+    }
+    const std::string readLine = "    StreamFrame read " + std::to_string(count) + " from " + name;
+    log.Push(LogPane::ResultPane, readLine);
+    frameText = readLine;
+    frameText += kCrLf;
+    if (count / 2 >= remaining) {
+      log.Push(LogPane::ResultPane, "    All expected data read, breaking out of repeat.");
+      return FrameOutcome::Received;
+    }
+    remaining -= count / 2;
+    log.Push(LogPane::ResultPane, "    Bytes Remaining to transfer: " + std::to_string(remaining));
+  }
+}
+
+// Compares frame k with WriteBuffer and adds its detail to the frame text.
+void VerifyFrame(const std::stop_token& stop, const StreamThreadResources& resources,
+                 std::uint32_t k, std::atomic<bool>& failed, ReadCheck& check,
+                 std::string& frameText) {
+  PendingLog& log = *resources.log;
+  const StreamBuffer& written = *resources.buffers.WriteBuffer;
+  const StreamBuffer& read = *resources.buffers.ReadBuffer;
+  const std::uint32_t first = kReadFrameWords * k;
+  for (std::uint32_t j = first; j < first + kReadFrameWords; ++j) {
+    const std::uint16_t got = read[j];
+    const std::uint16_t expected = written[j];
+    const bool verbose = resources.verboseLog->load();
+    const std::string entry =
+        "@" + Hex(j, 4) + " got " + Hex(got, 4) + " expected " + Hex(expected, 4);
+    if (verbose) frameText += entry;
+    if (got != expected) {
+      if (!verbose) frameText += entry;
+      failed = true;
+      frameText += " --- fail";
+      check.high |= static_cast<std::uint16_t>(got & ~expected);
+      check.low |= static_cast<std::uint16_t>(expected & ~got);
+      if (stop.stop_requested()) return;
+      if (check.mismatches < 20) {
+        log.Push(LogPane::ResultPane,
+                 "\tMismatch @ " + Hex(j, 1) + ": " + Hex(got, 4) + " <> " + Hex(expected, 4));
+      } else if (check.mismatches == 20) {
+        log.Push(LogPane::ResultPane, "\tMore mismatches...");
+      }
+      ++check.mismatches;
+      frameText += kCrLf;
+    }
+    if (verbose) frameText += kCrLf;
+  }
+}
+
+void ReportMasks(PendingLog& log, const ReadCheck& check) {
+  const std::uint16_t both = check.high & check.low;
+  const std::uint16_t stuckHigh = check.high & ~both;
+  const std::uint16_t stuckLow = check.low & ~both;
+  if (stuckHigh != 0) {
+    log.Push(LogPane::ResultPane, "\tBits that may be stuck high: " + Hex(stuckHigh, 4));
+  }
+  if (stuckLow != 0) {
+    log.Push(LogPane::ResultPane, "\tBits that may be stuck low: " + Hex(stuckLow, 4));
+  }
+  if (both != 0) {
+    log.Push(LogPane::ResultPane, "\tBits with more complex errors: " + Hex(both, 4));
+  }
+}
+
+void ReadFrames(const std::stop_token& stop, DeviceIndex index, const std::string& name,
+                const StreamThreadResources& resources, std::atomic<bool>& failed) {
+  PendingLog& log = *resources.log;
+  ReadCheck check;
+  for (std::uint32_t k = 0; k < StreamWords / kReadFrameWords; ++k) {
+    log.Push(LogPane::ResultPane,
+             "  for iReadFrame := 0 to 3 do begin: loop= " + std::to_string(k));
+    if (stop.stop_requested()) break;
+    std::string frameText;
+    const FrameOutcome outcome = ReceiveFrame(stop, index, name, resources, k, frameText);
+    if (outcome == FrameOutcome::Stopped) break;
+    if (outcome == FrameOutcome::Failed) {
+      failed = true;
+      continue;
+    }
+    VerifyFrame(stop, resources, k, failed, check, frameText);
+    if (check.mismatches > 0 || resources.verboseLog->load()) {
+      log.Push(LogPane::DetailPane, frameText);
+    }
+  }
+  resources.library->DIO_StreamClose(index);
+  if (!stop.stop_requested()) ReportMasks(log, check);
+}
+
+}  // namespace
+
+std::string TIOThread::StartingBoardName() const {
+  return BoardName(roles_, DeviceIndex);
+}
+
+PlatformThread::Body TWriteThread::MakeBody() {
+  return [index = DeviceIndex, name = StartingBoardName(), resources = resources_,
+          flags = flags_](const std::stop_token& stop) {
+    WriteFrame(stop, index, name, resources, flags->Failed);
+    flags->Done = true;
+  };
+}
+
+PlatformThread::Body TReadThread::MakeBody() {
+  return [index = DeviceIndex, name = StartingBoardName(), resources = resources_,
+          flags = flags_](const std::stop_token& stop) {
+    ReadFrames(stop, index, name, resources, flags->Failed);
+    flags->Done = true;
+  };
+}
+
+bool IsThreadDone(TIOThread& thread) {
+  if (thread.Done()) return true;
+  thread.WaitFor(std::chrono::milliseconds(1));
+  return thread.Done();
+}
+
+}  // namespace station

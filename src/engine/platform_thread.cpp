@@ -1,0 +1,35 @@
+#include "engine/platform_thread.h"
+
+namespace station {
+
+PlatformThread::PlatformThread() : control_(std::make_shared<Control>()) {}
+
+PlatformThread::~PlatformThread() {
+  RequestStop();
+  if (thread_.joinable()) thread_.join();
+}
+
+void PlatformThread::Start() {
+  if (started_) return;
+  started_ = true;
+  thread_ = std::jthread([control = control_, body = MakeBody()] {
+    body(control->stop.get_token());
+    {
+      std::lock_guard lock(control->mutex);
+      control->hasEnded = true;
+    }
+    control->ended.notify_all();
+  });
+}
+
+bool PlatformThread::WaitFor(std::chrono::microseconds bound) {
+  std::unique_lock lock(control_->mutex);
+  return control_->ended.wait_for(lock, bound, [this] { return control_->hasEnded; });
+}
+
+bool PlatformThread::HasEnded() const {
+  std::lock_guard lock(control_->mutex);
+  return control_->hasEnded;
+}
+
+}  // namespace station

@@ -1,0 +1,28 @@
+// The state of one run of the test sequence, handed by reference to the stages.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/status_code.h"
+#include "log/pane.h"
+
+namespace station {
+
+// One Slow DIO pass: what the comparisons have seen so far.
+struct SlowDioPassState {
+  int mismatchCount = 0;
+  std::uint32_t stuckHigh = 0;  // received 1 while the driving side showed 0
+  std::uint32_t stuckLow = 0;   // received 0 while the driving side showed 1
+};
+
+struct SequenceContext {
+  StatusCode result = kTesting;
+  // Head line of the current stage; marking "no line" does nothing, and neither does marking a
+  // line from before a clear of the pane.
+  LineIndex stageHead;
+  bool stageFailed = false;
+  bool singleTest = false;
+  SlowDioPassState slowDio;
+};
+
+}  // namespace station

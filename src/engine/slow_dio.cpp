@@ -1,0 +1,113 @@
+#include "engine/slow_dio.h"
+
+#include "engine/sequence_aborts.h"
+#include "log/text_format.h"
+
+namespace station {
+
+namespace {
+
+constexpr std::uint32_t kPortsAbc = 0x00FFFFFF;
+constexpr std::uint32_t kPortD = 0xFF000000;
+constexpr std::uint32_t kAllOnes = 0xFFFFFFFF;
+constexpr std::uint8_t kOutAbc = 7;
+constexpr std::uint8_t kOutD = 8;
+
+std::string Hex8(std::uint32_t value) {
+  return Hex(value, 8);
+}
+
+}  // namespace
+
+std::uint32_t SlowDioPattern(int i) {
+  if (i < 256) return static_cast<std::uint32_t>(i) * 0x01010101u;
+  if (i < 288) {
+    const int bits = i - 256;
+    return bits == 0 ? 0u : (kAllOnes >> (32 - bits));
+  }
+  return kAllOnes << (i - 288);
+}
+
+void CompareWord(std::uint32_t received, std::uint32_t driven, SequenceContext& context, Log& log) {
+  if (received == driven) return;
+  SlowDioPassState& pass = context.slowDio;
+  context.stageFailed = true;
+  if (pass.mismatchCount == 0) {
+    log.LogLine("Mismatch: " + Hex8(received) + " XOR " + Hex8(driven) + " = " +
+                Hex8(received ^ driven));
+  } else if (pass.mismatchCount == 1) {
+    log.LogLine("More mismatches...");
+  }
+  ++pass.mismatchCount;
+  pass.stuckHigh |= received & ~driven;
+  pass.stuckLow |= driven & ~received;
+}
+
+void ReportStuckBits(SequenceContext& context, Log& log) {
+  SlowDioPassState& pass = context.slowDio;
+  const std::uint32_t complex = pass.stuckHigh & pass.stuckLow;
+  pass.stuckHigh &= ~complex;
+  pass.stuckLow &= ~complex;
+  if (pass.stuckHigh != 0) log.LogLine("Bits that may be stuck high: " + Hex8(pass.stuckHigh));
+  if (pass.stuckLow != 0) log.LogLine("Bits that may be stuck low: " + Hex8(pass.stuckLow));
+  // Through the queue, like a worker's line: it lands after the lines logged directly meanwhile.
+  if (complex != 0) log.LogFromThread("Bits with more complex errors: " + Hex(complex, 4));
+  pass.stuckHigh = 0;
+  pass.stuckLow = 0;
+}
+
+bool SlowDioPass(SequenceContext& context, Station& station, const std::string& head,
+                 DeviceIndex abcBoard, DeviceIndex dBoard) {
+  Log& log = station.log;
+  DeviceCalls& calls = station.calls;
+  const DeviceIndex ref = station.roles.RefBoard.load();
+  const DeviceIndex uut = station.roles.UutBoard.load();
+  const std::uint8_t uutOut = uut == abcBoard ? kOutAbc : kOutD;
+  const std::uint8_t refOut = ref == abcBoard ? kOutAbc : kOutD;
+
+  context.stageHead = log.LogLine(head);
+  context.stageFailed = false;
+  // The board under test is configured first, whichever ports it drives.
+  if (calls.ConfigureDio(uut, uutOut, kAllOnes, 0x00)) context.stageFailed = true;
+  if (calls.ConfigureDio(ref, refOut, kAllOnes, 0x00)) context.stageFailed = true;
+  if (context.stageFailed) context.result = kFail;
+  context.slowDio = SlowDioPassState{};
+
+  for (int i = 0; i < kSlowDioPatterns; ++i) {
+    const std::uint32_t pattern = SlowDioPattern(i);
+    std::uint32_t r1 = 0;
+    std::uint32_t r2 = 0;
+    if (calls.WriteDio(abcBoard, pattern)) context.stageFailed = true;
+    if (calls.WriteDio(dBoard, pattern)) context.stageFailed = true;
+    if (calls.ReadDio(abcBoard, r1)) context.stageFailed = true;
+    if (calls.ReadDio(dBoard, r2)) context.stageFailed = true;
+    // Each side's inputs set against what the driving side reads back of its own outputs; a word
+    // from a failed read is compared all the same.
+    const std::uint32_t received = (r2 & kPortsAbc) | (r1 & kPortD);
+    const std::uint32_t driven = (r1 & kPortsAbc) | (r2 & kPortD);
+    CompareWord(received, driven, context, log);
+    if (station.flags.RefDisconnected || station.flags.UutDisconnected) {
+      AbortDisconnected(context, station);
+      log.MarkLine(context.stageHead, true);
+      return true;
+    }
+  }
+
+  if (calls.ConfigureDio(ref, 4, kAllOnes, 0xFF)) context.stageFailed = true;
+  if (calls.ConfigureDio(uut, 8, kAllOnes, 0xFF)) context.stageFailed = true;
+  log.MarkLine(context.stageHead, context.stageFailed);
+  if (context.stageFailed) context.result = kFail;
+  ReportStuckBits(context, log);
+  return false;
+}
+
+bool RunSlowDio(SequenceContext& context, Station& station) {
+  station.log.LogLine("Slow DIO:");
+  const DeviceIndex ref = station.roles.RefBoard.load();
+  const DeviceIndex uut = station.roles.UutBoard.load();
+  if (SlowDioPass(context, station, "Write ABC, Read D: ", uut, ref)) return true;
+  if (SlowDioPass(context, station, "Write D, Read ABC: ", ref, uut)) return true;
+  return false;
+}
+
+}  // namespace station

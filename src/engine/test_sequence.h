@@ -1,0 +1,25 @@
+// A click on a test button: the whole production test of the board under test, run on the
+// window's thread from the pre-checks to the verdict.
+#pragma once
+
+#include "engine/clock.h"
+#include "engine/console.h"
+#include "engine/sequence_aborts.h"
+#include "engine/sequence_context.h"
+#include "engine/station.h"
+#include "engine/stream_buffers.h"
+
+namespace station {
+
+// Handler of both test buttons; `singleTest` for the single-test button. A click while a run is
+// in progress does nothing.
+void TestButtonClick(Station& station, Console& console, Clock& clock, bool singleTest);
+
+// The staged sequence; returns kPass or kFail.
+StatusCode RunTestSequence(Station& station, Console& console, Clock& clock,
+                           const StreamBuffers& buffers, bool singleTest);
+
+// The test number a listed entry names ("Test 2" gives 2); -1 when it names none.
+int ListedTestNumber(const std::string& entry);
+
+}  // namespace station
