@@ -53,7 +53,7 @@ bool ReadKey(std::string_view key, const json& value, const std::vector<BoardSpe
   std::string what;
   const auto number = [&](std::uint64_t least, std::uint64_t most) {
     const auto read = ReadNumber(value, least, most, what);
-    if (!read) problem = std::string(key) + ": " + what;
+    if (!read) problem = std::string(key) + " " + what;
     return read;
   };
   if (key == "board") {
@@ -74,13 +74,13 @@ bool ReadKey(std::string_view key, const json& value, const std::vector<BoardSpe
     fault.level = static_cast<int>(*level);
   } else if (key == "lines") {
     if (!value.is_array() || value.size() != 2) {
-      problem = "lines: " + Quote(value) + " is not a list of two lines";
+      problem = "lines " + Quote(value) + " is not a list of two lines";
       return false;
     }
     for (std::size_t n = 0; n < 2; ++n) {
       const auto line = ReadNumber(value[n], 0, kLastLine, what);
       if (!line) {
-        problem = "lines: " + what;
+        problem = "line " + what;
         return false;
       }
       fault.lines[n] = static_cast<int>(*line);
