@@ -1,0 +1,153 @@
+// The FIFO size check on the simulated bench. Its quiet window is one 1 ms sleep of the clock,
+// so these tests use a clock whose sleep lasts 20 ms in real time, and run on their own.
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "bench_station.h"
+#include "engine/fifo_check.h"
+
+namespace station::testing {
+namespace {
+
+using sim::FaultType;
+using Lines = std::vector<std::string>;
+
+constexpr auto kReadTimeout = std::chrono::milliseconds(50);
+constexpr auto kSlowSleep = std::chrono::milliseconds(20);
+
+TEST(FifoCheck, GeneralNumberFormat) {
+  std::setlocale(LC_NUMERIC, "C");
+  EXPECT_EQ(FormatGeneral(8.5), "8.5");
+  EXPECT_EQ(FormatGeneral(-11.5), "-11.5");
+  EXPECT_EQ(FormatGeneral(3.5), "3.5");
+  EXPECT_EQ(FormatGeneral(8.0), "8");
+  EXPECT_EQ(FormatGeneral(128.0), "128");
+}
+
+Lines Warning(const std::string& measured, const std::string& expected) {
+  return {
+      "Checking FIFO sizes...",
+      "Warning:",
+      "FIFO size mismatch detected!",
+      "Reference board FIFO: 8kB",
+      "Bytes assumed held in other EP buffers: 3.5kB",
+      "Board under test FIFO: " + measured + "kB measured, expected " + expected + "kB from PID.",
+      "Board under test may need to be re-PidForged!"};
+}
+
+struct FifoCase {
+  const char* name;
+  std::uint32_t uutProductId;
+  std::vector<sim::Fault> faults;
+  Lines check;       // the check's own lines
+  Lines afterClick;  // what the writer queued, arriving once the click has returned
+  long readBackFrames;
+};
+
+class FifoCheckTest : public ::testing::TestWithParam<FifoCase> {};
+
+// After a passing sequence: the check's lines stand between the run's last two empty lines, and
+// whatever it finds, "Overall: " keeps the sequence's verdict.
+TEST_P(FifoCheckTest, MeasuresTheUutFifo) {
+  BenchStation bench(IdealBench(GetParam().uutProductId, GetParam().faults), kReadTimeout,
+                     kSlowSleep);
+  bench.console.checkFifoSize = true;
+  bench.Click();
+
+  Lines expected{"Overall: PASS", "", "", "", "Fast DIO: PASS", ""};
+  expected.insert(expected.end(), GetParam().check.begin(), GetParam().check.end());
+  expected.push_back("");
+  EXPECT_EQ(bench.Lines(), expected);
+  EXPECT_EQ(bench.console.banners.back(), kPass);
+
+  // The reader's stream is opened and closed before the writer's opens.
+  Lines opens;
+  for (const auto& call : bench.library->Calls()) {
+    if (call.rfind("DIO_StreamOpen", 0) == 0 || call.rfind("DIO_StreamClose", 0) == 0) {
+      opens.push_back(call);
+    }
+  }
+  const Lines checkOpens(opens.end() - 6, opens.end());
+  EXPECT_EQ(checkOpens,
+            (Lines{"DIO_StreamOpen/read(0)", "DIO_StreamClose(0)", "DIO_StreamOpen/write(1)",
+                   "DIO_StreamOpen/read(0)", "DIO_StreamClose(0)", "DIO_StreamClose(1)"}));
+  const auto clocks = bench.library->ClockCalls();
+  ASSERT_EQ(clocks.size(), 2u);
+  EXPECT_EQ(clocks[0].board, kUut);
+  EXPECT_EQ(clocks[0].write, 2000000.0);
+  EXPECT_TRUE(clocks[0].sameVariable);
+  EXPECT_EQ(clocks[1].board, kRef);
+  EXPECT_EQ(clocks[1].read, 0.0);
+  EXPECT_TRUE(clocks[1].sameVariable);
+  if (GetParam().readBackFrames > 0) {
+    EXPECT_EQ(bench.library->CountCalls("DIO_StreamFrame(0)"), GetParam().readBackFrames);
+  }
+
+  const std::size_t before = bench.Lines().size();
+  bench.ReturnToEventLoop();
+  const Lines after = bench.Lines();
+  EXPECT_EQ(Lines(after.begin() + static_cast<long>(before), after.end()), GetParam().afterClick);
+}
+
+sim::Fault FifoOf(DeviceIndex board, std::uint32_t bytes) {
+  sim::Fault fault = MakeFault(FaultType::FifoBytes, board);
+  fault.bytes = bytes;
+  return fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FifoCheckTest,
+    ::testing::Values(
+        // 8192 + 8192 + 3584 bytes: 39 frames.
+        FifoCase{
+            "EightAndEight", 0x6A43, {}, {"Checking FIFO sizes...", "FIFO sizes match."}, {}, 0},
+        // 131072 + 8192 + 3584 bytes: 279 frames.
+        FifoCase{"Pid6A40", 0x6A40, {}, {"Checking FIFO sizes...", "FIFO sizes match."}, {}, 0},
+        // 40 frames where 39 were promised.
+        FifoCase{"FortyFrames", 0x6A43, {FifoOf(kUut, 8704)}, Warning("8.5", "8"), {}, 0},
+        // Nothing accepted: one frame read back, and the writer's line after the click.
+        FifoCase{"WriterFailsAtOnce",
+                 0x6A43,
+                 {CallError(kUut, "DIO_StreamFrame", 1617)},
+                 Warning("-11.5", "8"),
+                 {"Error 1617 writing frame to board under test."},
+                 1},
+        // No clock: the writer's FIFO fills, nothing crosses, and the first empty read frame
+        // ends the read-back. Closing the streams ends the writer's blocked frame.
+        FifoCase{"PathThatDoesNotDrain",
+                 0x6A43,
+                 {CallError(kUut, "DIO_StreamSetClocks", 5)},
+                 Warning("-3.5", "8"),
+                 {"Error 995 writing frame to board under test."},
+                 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FifoCheck, RunsAfterAnAbortedSequenceWithoutChangingTheVerdict) {
+  BenchStation bench(IdealBench(0x6A43, {CallError(kRef, "DIO_ConfigureEx", 5)}), kReadTimeout,
+                     kSlowSleep);
+  bench.console.checkDioConfig = true;
+  bench.console.checkFifoSize = true;
+  bench.Click();
+  EXPECT_EQ(
+      bench.Lines(),
+      (Lines{"Overall: FAIL", "", "Basic Config: FAIL",
+             "Error 5 while configuring DIO (OutMask=8, TriMask=FF) on REFERENCE board.",
+             "This isn't going to work.", "", "Checking FIFO sizes...", "FIFO sizes match.", ""}));
+  EXPECT_EQ(bench.console.banners.back(), kFail);
+}
+
+// A UUT that cannot write reads, and the reference board writes.
+TEST(FifoCheck, UutThatCannotWriteIsTheReader) {
+  BenchStation bench(IdealBench(0x6A41), kReadTimeout, kSlowSleep);
+  bench.console.checkFifoSize = true;
+  bench.Click();
+  EXPECT_TRUE(bench.HasLine("FIFO sizes match."));
+  const auto clocks = bench.library->ClockCalls();
+  ASSERT_EQ(clocks.size(), 2u);
+  EXPECT_EQ(clocks[0].board, kRef);
+  EXPECT_EQ(clocks[1].board, kUut);
+}
+
+}  // namespace
+}  // namespace station::testing
