@@ -1,0 +1,157 @@
+#include "console/command_line.h"
+
+#include <functional>
+#include <map>
+#include <set>
+
+namespace station {
+
+namespace {
+
+std::optional<int> ParseBounded(const std::string& text, int low, int high) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int value = 0;
+  for (const char ch : text) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    value = value * 10 + (ch - '0');
+  }
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+std::optional<std::vector<int>> ParseTestList(const std::string& text, std::string& error) {
+  std::vector<int> tests;
+  std::set<int> seen;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    const std::string item = text.substr(start, comma - start);
+    const auto number = ParseBounded(item, 0, 3);
+    if (!number) {
+      error = "--list: \"" + item + "\" is not a test number 0..3";
+      return std::nullopt;
+    }
+    if (!seen.insert(*number).second) {
+      error = "--list: test " + item + " is listed twice";
+      return std::nullopt;
+    }
+    tests.push_back(*number);
+    if (comma == std::string::npos) return tests;
+    start = comma + 1;
+  }
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  SimOptions options;
+  std::string error;
+  bool anyAction = false;
+  std::set<std::string> given;
+
+  using Setter = std::function<bool(const std::string&)>;
+  const auto bounded = [&](const char* name, int low, int high, auto assign) -> Setter {
+    return [&error, name, low, high, assign](const std::string& value) {
+      const auto number = ParseBounded(value, low, high);
+      if (!number) {
+        error = std::string(name) + ": \"" + value + "\" is not a number " + std::to_string(low) +
+                ".." + std::to_string(high);
+        return false;
+      }
+      assign(*number);
+      return true;
+    };
+  };
+  struct ValueOption {
+    bool action;
+    Setter set;
+  };
+  const std::map<std::string, ValueOption> valueOptions = {
+      {"--scenario",
+       {false, [&](const std::string& v) { return (options.scenarioFile = v), true; }}},
+      {"--screenshot",
+       {false, [&](const std::string& v) { return (options.screenshotFile = v), true; }}},
+      {"--clock", {true, bounded("--clock", 1, 40, [&](int n) { options.actions.clockMHz = n; })}},
+      {"--list",
+       {true,
+        [&](const std::string& v) {
+          auto tests = ParseTestList(v, error);
+          if (tests) options.actions.list = std::move(*tests);
+          return tests.has_value();
+        }}},
+      {"--single", {true, bounded("--single", 0, 3, [&](int n) { options.actions.single = n; })}},
+      {"--runs", {true, bounded("--runs", 1, 999999999, [&](int n) { options.actions.runs = n; })}},
+      {"--detail",
+       {true, [&](const std::string& v) { return (options.actions.detailFile = v), true; }}},
+  };
+  const std::map<std::string, bool*> flags = {
+      {"--check-dio-config", &options.actions.checkDioConfig},
+      {"--check-slow-dio", &options.actions.checkSlowDio},
+      {"--check-fifo-size", &options.actions.checkFifoSize},
+      {"--verbose-log", &options.actions.verboseLog},
+  };
+
+  const auto fail = [&](std::string message) {
+    return ParsedCommandLine{std::nullopt, std::move(message)};
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> inlineValue;
+    if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inlineValue = name.substr(eq + 1);
+      name.resize(eq);
+    }
+    if (name == "--help" || name == "-h") {
+      options.help = true;
+      continue;
+    }
+    if (name == "--headless" && !inlineValue) {
+      options.headless = true;
+      continue;
+    }
+    if (const auto flag = flags.find(name); flag != flags.end() && !inlineValue) {
+      *flag->second = true;
+      anyAction = true;
+      continue;
+    }
+    const auto option = valueOptions.find(name);
+    if (option == valueOptions.end()) return fail("unknown option \"" + args[i] + "\"");
+    if (!given.insert(name).second) return fail(name + " is given twice");
+    if (!inlineValue) {
+      if (i + 1 >= args.size()) return fail(name + " needs a value");
+      inlineValue = args[++i];
+    }
+    if (!option->second.set(*inlineValue)) return fail(error);
+    anyAction = anyAction || option->second.action;
+  }
+  if (options.help) return ParsedCommandLine{options, {}};
+  if (anyAction && !options.headless) return fail("the run options need --headless");
+  if (options.headless && options.screenshotFile) {
+    return fail("--screenshot shows the window; it cannot be combined with --headless");
+  }
+  return ParsedCommandLine{options, {}};
+}
+
+std::string UsageText(const std::string& program) {
+  return "usage: " + program +
+         " [--scenario FILE] [--screenshot FILE.png]\n"
+         "       " +
+         program +
+         " [--scenario FILE] --headless [ACTIONS]\n"
+         "  --clock MHZ         move the clock slider to MHZ (1..40)\n"
+         "  --list N[,N...]     move these tests (0..3, each once), in this order, from "
+         "\"available "
+         "tests\" to \"execute order\"\n"
+         "  --check-dio-config  --check-slow-dio  --check-fifo-size  --verbose-log   tick that "
+         "box\n"
+         "  --single N          click RunSingleTest with TestNumber N (0..3); default: click \"Run "
+         "all steps in listed sequence\"\n"
+         "  --runs K            click K times (default 1), each once the previous run has ended "
+         "and "
+         "a detection tick has run\n"
+         "  --detail FILE       write the detail pane's lines to FILE at the end\n"
+         "Exit status: 0 PASS, 1 FAIL, 2 no run started or a bad scenario file, 64 a bad command "
+         "line.\n";
+}
+
+}  // namespace station

@@ -1,0 +1,41 @@
+// The simulated-bench program's command line, parsed by a pure function.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace station {
+
+// What a headless run does through the window's controls.
+struct HeadlessActions {
+  std::optional<int> clockMHz;  // move the slider
+  std::vector<int> list;        // tests moved to the execute order, in this order
+  bool checkDioConfig = false;
+  bool checkSlowDio = false;
+  bool checkFifoSize = false;
+  bool verboseLog = false;
+  std::optional<int> single;  // click RunSingleTest with this test; else the listed sequence
+  int runs = 1;
+  std::optional<std::string> detailFile;  // the detail pane's lines, written at the end
+};
+
+struct SimOptions {
+  std::optional<std::string> scenarioFile;
+  std::optional<std::string> screenshotFile;
+  bool headless = false;
+  bool help = false;
+  HeadlessActions actions;
+};
+
+struct ParsedCommandLine {
+  std::optional<SimOptions> options;
+  std::string error;  // one line, when options is empty
+};
+
+// `args` without the program's name.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+std::string UsageText(const std::string& program);
+
+}  // namespace station

@@ -1,0 +1,195 @@
+#include "console/main_form.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <algorithm>
+
+#include "console/main_form_fonts.h"
+#include "console/test_number_edit.h"
+#include "console/text_codec.h"
+#include "engine/detection_tick.h"
+
+namespace station {
+
+namespace {
+
+constexpr int kCheckTimeMs = 100;
+
+DeviceLibraryPtr OrNoBoards(DeviceLibraryPtr library) {
+  return library ? std::move(library) : std::make_shared<NoBoardsLibrary>();
+}
+
+}  // namespace
+
+TMainForm::TMainForm(FormSetup setup)
+    : setup_(std::move(setup)),
+      c_(BuildMainFormControls(*this)),
+      resultPane_(*c_.ResultMemo),
+      detailPane_(*c_.Memo1, {"Memo1"}),
+      station_(OrNoBoards(setup_.library), resultPane_, detailPane_) {
+  setObjectName(QStringLiteral("MainForm"));
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+  setPalette(palette);
+  setAutoFillBackground(true);
+  resize(kClientWidth, kClientHeight);
+
+  CheckTime_ = new QTimer(this);
+  CheckTime_->setObjectName(QStringLiteral("CheckTime"));
+  CheckTime_->setInterval(kCheckTimeMs);
+  ConnectHandlers();
+  FormCreate();
+  // Its first tick comes once the event loop runs.
+  CheckTime_->start();
+}
+
+TMainForm::~TMainForm() {
+  FormDestroy();
+}
+
+void TMainForm::FormCreate() {
+  setWindowTitle(QString::fromLatin1(kDesignCaption) + QStringLiteral(" ") + QChar(0x2014) +
+                 QStringLiteral(" v") + QString::fromStdString(GetVersionString(setup_.version)) +
+                 QString::fromStdString(setup_.captionSuffix));
+  perfFrequency_ = setup_.clock->Frequency();
+  TrackBar1Change(c_.TrackBar1);
+  // The queue's notification: one queued flush per text, run on this window's thread.
+  flushNotifier_ =
+      std::make_shared<FlushNotifier>(this, [this] { station_.log.FlushPendingLog(); });
+  station_.log.Queue()->SetNotifier([notifier = flushNotifier_] { notifier->Notify(); });
+  QGuiApplication::setApplicationDisplayName(windowTitle());
+  c_.DetectGroup->move(0, 0);  // stays above the banner
+  c_.BlurbLabel->setText(QString::fromLatin1(kBlurbText));
+  c_.PassFailLabel->setFont(WindowFontAt(2 * kWindowFontPixels));
+  LayOutColumns(c_, size());
+}
+
+void TMainForm::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  CheckTime_->stop();
+  // First the queue (it forgets its notifier under its lock), then the window's end of the
+  // notification, for a thread that was already inside it.
+  station_.log.Queue()->Close();
+  if (flushNotifier_) flushNotifier_->Detach();
+}
+
+void TMainForm::CheckTimeTimerTick() {
+  CheckTimeTimer(station_, *this);
+  emit DetectionTicked();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOutColumns(c_, size());
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  // The run holds the engine's state on this thread's stack: let it end, then close.
+  if (station_.runInProgress) {
+    closeAfterRun_ = true;
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+// Console ---------------------------------------------------------------------------------------
+
+void TMainForm::SetDetRefLabel(const std::string& text) {
+  c_.DetRefLabel->setText(FromWindows1252(text));
+}
+
+void TMainForm::SetDetTestLabel(const std::string& text) {
+  c_.DetTestLabel->setText(FromWindows1252(text));
+}
+
+void TMainForm::SetTestNewButtonEnabled(bool enabled) {
+  c_.TestNewButton->setEnabled(enabled);
+}
+
+bool TMainForm::IsCheckTimeEnabled() const {
+  return CheckTime_->isActive();
+}
+void TMainForm::StopCheckTime() {
+  CheckTime_->stop();
+}
+void TMainForm::StartCheckTime() {
+  if (!destroyed_) CheckTime_->start();
+}
+
+void TMainForm::ShowBanner(StatusCode state) {
+  const QPalette system = QGuiApplication::palette();
+  QString text;
+  QColor background = system.color(QPalette::Button);
+  QColor foreground = system.color(QPalette::ButtonText);
+  switch (state) {
+    case kIdle:
+      break;
+    case kTesting:
+      text = QStringLiteral("Testing...");
+      background = QColor(0, 0, 255);
+      foreground = Qt::white;
+      runShownTesting_ = true;
+      break;
+    case kPass:
+      text = QStringLiteral("PASS");
+      background = QColor(0, 255, 0);
+      foreground = Qt::black;
+      break;
+    case kFail:
+      text = QStringLiteral("FAIL");
+      background = QColor(255, 0, 0);
+      foreground = Qt::white;
+      break;
+  }
+  QPalette palette = c_.PassFailLabel->palette();
+  palette.setColor(QPalette::Window, background);
+  palette.setColor(QPalette::WindowText, foreground);
+  c_.PassFailLabel->setPalette(palette);
+  c_.PassFailLabel->setText(text);
+}
+
+bool TMainForm::CheckDioConfig() const {
+  return c_.CheckDioConfig->isChecked();
+}
+bool TMainForm::CheckSlowDio() const {
+  return c_.CheckSlowDio->isChecked();
+}
+bool TMainForm::CheckFifoSize() const {
+  return c_.CheckFifoSize->isChecked();
+}
+
+int TMainForm::TestNumber() const {
+  // The field is pulled into range when it loses the focus; a click made without taking the focus
+  // must still never hand the engine a test that does not exist.
+  return std::clamp(c_.TestNumber->Value(), TestNumberEdit::kMin, TestNumberEdit::kMax);
+}
+
+std::vector<std::string> TMainForm::RunListEntries() const {
+  std::vector<std::string> entries;
+  for (int i = 0; i < c_.RunList->count(); ++i) {
+    entries.push_back(ToWindows1252(c_.RunList->item(i)->text()));
+  }
+  return entries;
+}
+
+int TMainForm::SliderPosition() const {
+  return c_.TrackBar1->value();
+}
+
+void TMainForm::ProcessMessages() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+}
+
+}  // namespace station

@@ -1,0 +1,106 @@
+// The station's one window: the detection panel, the status banner, the operator's controls and
+// the two text panes. It owns the station's state and hands it to the engine by reference.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/flush_notifier.h"
+#include "console/main_form_controls.h"
+#include "console/qt_pane.h"
+#include "console/version.h"
+#include "engine/clock.h"
+#include "engine/console.h"
+#include "engine/station.h"
+
+class QAbstractButton;
+class QSlider;
+class QTimer;
+
+namespace station {
+
+inline constexpr const char* kDesignCaption = "Velmar-PX Fast Production Test, Kestrel5";
+inline constexpr const char* kApplicationTitle = "Velmar_Kestrel6";
+inline constexpr const char* kBlurbText =
+    "Plug in the reference board and a board to test, connect them with a 1:1 cable, and click "
+    "one of the Test buttons.";
+
+struct FormSetup {
+  DeviceLibraryPtr library;
+  std::optional<VersionRecord> version = BuildVersionRecord();
+  // Added after the version, e.g. to tell a simulated bench from real boards.
+  std::string captionSuffix;
+  std::shared_ptr<Clock> clock = std::make_shared<SteadyClock>();
+};
+
+class TMainForm final : public QWidget, public Console {
+  Q_OBJECT
+
+ public:
+  explicit TMainForm(FormSetup setup);
+  ~TMainForm() override;
+
+  Station& station() { return station_; }
+  const MainFormControls& controls() const { return c_; }
+  std::int64_t PerfFrequency() const { return perfFrequency_; }
+
+  // Closes the log queue: texts that threads hand in later are dropped. Safe to call twice.
+  void FormDestroy();
+
+  // Handlers, named after control and event; the sender tells the two buttons of a pair apart.
+  void CheckTimeTimerTick();
+  void TrackBar1Change(QSlider* sender);
+  void AddButtonClick();
+  void SubButtonClick();
+  void ClearRefFIFOClick(QObject* sender);
+  void ClrRefHardClick(QObject* sender);
+  void TestButtonClick(QObject* sender);
+
+  // Console
+  void SetDetRefLabel(const std::string& text) override;
+  void SetDetTestLabel(const std::string& text) override;
+  void SetTestNewButtonEnabled(bool enabled) override;
+  bool IsCheckTimeEnabled() const override;
+  void StopCheckTime() override;
+  void StartCheckTime() override;
+  void ShowBanner(StatusCode state) override;
+  bool CheckDioConfig() const override;
+  bool CheckSlowDio() const override;
+  bool CheckFifoSize() const override;
+  int TestNumber() const override;
+  std::vector<std::string> RunListEntries() const override;
+  int SliderPosition() const override;
+  void ProcessMessages() override;
+
+ signals:
+  // After every detection tick that the timer ran.
+  void DetectionTicked();
+  // After a click on a test button has returned; runStarted is false when it ran no test.
+  void TestClickFinished(bool runStarted);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormCreate();
+  void ConnectHandlers();
+  void ClearFifo(QObject* sender, QAbstractButton* refButton, bool hard);
+
+  FormSetup setup_;
+  MainFormControls c_;
+  QtPane resultPane_;
+  QtPane detailPane_;
+  Station station_;
+  QTimer* CheckTime_ = nullptr;
+  FlushNotifierPtr flushNotifier_;
+  std::int64_t perfFrequency_ = 0;
+  bool closeAfterRun_ = false;
+  bool runShownTesting_ = false;  // the banner showed "Testing..." during the current click
+  bool destroyed_ = false;
+};
+
+}  // namespace station

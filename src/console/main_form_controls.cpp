@@ -1,0 +1,226 @@
+#include "console/main_form_controls.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <algorithm>
+
+#include "console/main_form_fonts.h"
+#include "console/test_number_edit.h"
+
+namespace station {
+
+namespace {
+
+// Inside the group box: below its caption, within its frame.
+constexpr int kGroupInnerLeft = 2;
+constexpr int kGroupInnerTop = 12;
+
+template <typename W>
+W* Named(W* widget, const char* name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRect at,
+                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) {
+  auto* label = Named(new QLabel(caption, parent), name);
+  label->setAlignment(alignment);
+  label->setGeometry(at);
+  return label;
+}
+
+// A label on the instruction panel: as designed, or wider to the right when its text needs it.
+QLabel* MakePanelLabel(QWidget* parent, const char* name, const QString& caption, QRect at,
+                       const QString& widestText) {
+  QLabel* label = MakeLabel(parent, name, caption, at);
+  label->resize(FittedLabelWidth(*label, widestText, at.width()), at.height());
+  return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect at) {
+  auto* button = Named(new QPushButton(caption, parent), name);
+  button->setAutoDefault(false);
+  button->setFocusPolicy(Qt::StrongFocus);
+  button->setGeometry(at);
+  return button;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, QRect at) {
+  auto* box = Named(new QCheckBox(caption, parent), name);
+  box->setFocusPolicy(Qt::StrongFocus);
+  // The boxes stand on the highlight-coloured panel with the button face behind them.
+  QPalette palette = box->palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+  palette.setColor(QPalette::WindowText, palette.color(QPalette::ButtonText));
+  box->setPalette(palette);
+  box->setAutoFillBackground(true);
+  box->setGeometry(at);
+  return box;
+}
+
+QListWidget* MakeList(QWidget* parent, const char* name, QRect at) {
+  auto* list = Named(new QListWidget(parent), name);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setFocusPolicy(Qt::StrongFocus);
+  list->setGeometry(at);
+  return list;
+}
+
+QPlainTextEdit* MakePane(QWidget* parent, const char* name, bool readOnly) {
+  auto* pane = Named(new QPlainTextEdit(parent), name);
+  pane->setFont(PaneFont());
+  pane->setReadOnly(readOnly);
+  if (readOnly) {
+    pane->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  }
+  pane->setFocusPolicy(Qt::StrongFocus);
+  pane->setTabChangesFocus(true);
+  return pane;
+}
+
+void BuildDetectGroup(MainFormControls& c) {
+  c.DetectGroup = Named(new QGroupBox(QStringLiteral("Detection"), c.Panel1), "DetectGroup");
+  const int width = kLeftColumnWidth - 2 * kGroupInnerLeft;
+  int top = kGroupInnerTop;
+  const auto next = [&](int height) {
+    const QRect at(kGroupInnerLeft, top, width, height);
+    top += height;
+    return at;
+  };
+  const Qt::Alignment bottomCentre = Qt::AlignHCenter | Qt::AlignBottom;
+  const Qt::Alignment topCentre = Qt::AlignHCenter | Qt::AlignTop;
+  c.Label1 =
+      MakeLabel(c.DetectGroup, "Label1", QStringLiteral("Reference Board"), next(17), bottomCentre);
+  c.DetRefLabel =
+      MakeLabel(c.DetectGroup, "DetRefLabel", QStringLiteral("DetRefLabel"), next(17), topCentre);
+  c.Label2 =
+      MakeLabel(c.DetectGroup, "Label2", QStringLiteral("Test Board"), next(16), bottomCentre);
+  c.DetTestLabel =
+      MakeLabel(c.DetectGroup, "DetTestLabel", QStringLiteral("DetTestLabel"), next(17), topCentre);
+}
+
+void BuildBanner(MainFormControls& c) {
+  c.PassFailLabel =
+      MakeLabel(c.Panel1, "PassFailLabel", QString(), QRect(), Qt::AlignHCenter | Qt::AlignVCenter);
+  QPalette palette = c.PassFailLabel->palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+  palette.setColor(QPalette::WindowText, palette.color(QPalette::ButtonText));
+  c.PassFailLabel->setPalette(palette);
+  c.PassFailLabel->setAutoFillBackground(true);
+}
+
+void BuildBlurbPanel(MainFormControls& c) {
+  c.BlurbPanel = Named(new QWidget(c.Panel1), "BlurbPanel");
+  QPalette palette = c.BlurbPanel->palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::Highlight));
+  c.BlurbPanel->setPalette(palette);
+  c.BlurbPanel->setAutoFillBackground(true);
+
+  QWidget* p = c.BlurbPanel;
+  // The instruction text lies under the controls.
+  c.BlurbLabel = MakeLabel(p, "BlurbLabel", QString(), QRect(), Qt::AlignCenter);
+  c.BlurbLabel->setWordWrap(true);
+
+  c.Label6 = MakePanelLabel(p, "Label6", QStringLiteral("available tests"), QRect(0, 0, 67, 13),
+                            QStringLiteral("available tests"));
+  c.Label5 = MakePanelLabel(p, "Label5", QStringLiteral("execute order"), QRect(112, 0, 65, 13),
+                            QStringLiteral("execute order"));
+  c.TestsList = MakeList(p, "TestsList", QRect(0, 16, 65, 65));
+  c.TestsList->setSortingEnabled(true);
+  for (int n = 0; n < 4; ++n) c.TestsList->addItem(QStringLiteral("Test %1").arg(n));
+  c.TestsList->setCurrentRow(-1);
+  c.AddButton = MakeButton(p, "AddButton", QStringLiteral(">"), QRect(72, 16, 33, 25));
+  c.SubButton = MakeButton(p, "SubButton", QStringLiteral("<"), QRect(72, 48, 33, 25));
+  c.RunList = MakeList(p, "RunList", QRect(112, 16, 65, 65));
+  c.CheckFifoSize =
+      MakeCheckBox(p, "CheckFifoSize", QStringLiteral("CheckFifoSize"), QRect(192, 15, 97, 17));
+  c.CheckDioConfig =
+      MakeCheckBox(p, "CheckDioConfig", QStringLiteral("CheckDioConfig"), QRect(192, 31, 97, 17));
+  c.CheckSlowDio =
+      MakeCheckBox(p, "CheckSlowDio", QStringLiteral("Check Slow DIO"), QRect(192, 47, 97, 17));
+  c.VerboseLog =
+      MakeCheckBox(p, "VerboseLog", QStringLiteral("VerboseLog"), QRect(192, 80, 97, 17));
+  c.TestNewButton =
+      MakeButton(p, "TestNewButton", QStringLiteral("Run all steps in listed sequence"),
+                 QRect(0, 87, 177, 17));
+
+  c.TrackBar1 = Named(new QSlider(Qt::Horizontal, p), "TrackBar1");
+  c.TrackBar1->setRange(1, 40);
+  c.TrackBar1->setValue(1);
+  c.TrackBar1->setSingleStep(1);
+  c.TrackBar1->setTickInterval(1);
+  c.TrackBar1->setTickPosition(QSlider::TicksBelow);
+  c.TrackBar1->setFocusPolicy(Qt::StrongFocus);
+  c.TrackBar1->setGeometry(0, 104, 145, 25);
+  // The read-out shows up to "40 MHz".
+  c.Label4 = MakePanelLabel(p, "Label4", QStringLiteral("MHz"), QRect(152, 112, 22, 13),
+                            QStringLiteral("40 MHz"));
+
+  c.TestNumber = Named(new TestNumberEdit(p), "TestNumber");
+  c.TestNumber->setFocusPolicy(Qt::StrongFocus);
+  c.TestNumber->setGeometry(8, 279, 49, 22);
+  c.Label3 = MakePanelLabel(p, "Label3", QStringLiteral("Test Number To Run"),
+                            QRect(64, 280, 100, 13), QStringLiteral("Test Number To Run"));
+  c.RunSingleTest =
+      MakeButton(p, "RunSingleTest", QStringLiteral("RunSingleTest"), QRect(8, 311, 177, 25));
+  c.ClrRefHard =
+      MakeButton(p, "ClrRefHard", QStringLiteral("Clear Ref Hard"), QRect(8, 344, 75, 25));
+  c.ClrUUTHard =
+      MakeButton(p, "ClrUUTHard", QStringLiteral("Clear UUT Hard"), QRect(88, 344, 97, 25));
+  c.ClearRefFIFO =
+      MakeButton(p, "ClearRefFIFO", QStringLiteral("Clear Ref FIFO"), QRect(8, 376, 75, 25));
+  c.ClearUutFIFO =
+      MakeButton(p, "ClearUutFIFO", QStringLiteral("Clear UUT FIFO"), QRect(88, 376, 97, 25));
+}
+
+void SetFocusOrder(const MainFormControls& c) {
+  QWidget* const order[] = {c.ResultMemo,    c.TrackBar1,  c.ClearRefFIFO,  c.ClearUutFIFO,
+                            c.TestsList,     c.RunList,    c.AddButton,     c.SubButton,
+                            c.ClrRefHard,    c.ClrUUTHard, c.VerboseLog,    c.TestNewButton,
+                            c.RunSingleTest, c.TestNumber, c.CheckFifoSize, c.CheckDioConfig,
+                            c.CheckSlowDio,  c.Memo1};
+  for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+}  // namespace
+
+int FittedLabelWidth(const QLabel& label, const QString& widestText, int width) {
+  return std::max(width, QFontMetrics(label.font()).horizontalAdvance(widestText));
+}
+
+MainFormControls BuildMainFormControls(QWidget& form) {
+  MainFormControls c;
+  form.setFont(WindowFont());
+  c.Panel1 = Named(new QWidget(&form), "Panel1");
+  BuildDetectGroup(c);
+  BuildBanner(c);
+  BuildBlurbPanel(c);
+  c.ResultMemo = MakePane(&form, "ResultMemo", true);
+  c.Memo1 = MakePane(&form, "Memo1", false);
+  SetFocusOrder(c);
+  LayOutColumns(c, QSize(kClientWidth, kClientHeight));
+  return c;
+}
+
+void LayOutColumns(const MainFormControls& c, QSize client) {
+  const int height = std::max(0, client.height());
+  c.Panel1->setGeometry(0, 0, kLeftColumnWidth, height);
+  c.DetectGroup->setGeometry(0, 0, kLeftColumnWidth, kDetectGroupHeight);
+  c.PassFailLabel->setGeometry(0, kDetectGroupHeight, kLeftColumnWidth, kBannerHeight);
+  const int blurbTop = kDetectGroupHeight + kBannerHeight;
+  c.BlurbPanel->setGeometry(0, blurbTop, kLeftColumnWidth, std::max(0, height - blurbTop));
+  c.BlurbLabel->setGeometry(kBlurbMargin, kBlurbMargin,
+                            std::max(0, c.BlurbPanel->width() - 2 * kBlurbMargin),
+                            std::max(0, c.BlurbPanel->height() - 2 * kBlurbMargin));
+  c.ResultMemo->setGeometry(kLeftColumnWidth, 0, kResultMemoWidth, height);
+  const int detailLeft = kLeftColumnWidth + kResultMemoWidth;
+  c.Memo1->setGeometry(detailLeft, 0, std::max(0, client.width() - detailLeft), height);
+}
+
+}  // namespace station

@@ -1,0 +1,77 @@
+// The station on the simulated bench: the default bench or a scenario file; with --headless it
+// runs without an operator and reports the result pane on standard output.
+#include <QApplication>
+#include <QTimer>
+#include <clocale>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "console/command_line.h"
+#include "console/headless_run.h"
+#include "console/station_app.h"
+#include "sim/bench.h"
+#include "sim/default_bench.h"
+#include "sim/scenario.h"
+
+namespace {
+
+constexpr const char* kProgram = "fast-production-test-sim";
+
+// Saves the window once the first detection tick has shown the boards, then ends the loop.
+void SaveScreenshotAfterFirstTick(station::TMainForm& form, const std::string& file) {
+  auto done = std::make_shared<bool>(false);
+  QObject::connect(&form, &station::TMainForm::DetectionTicked, &form, [&form, file, done] {
+    if (*done) return;
+    *done = true;
+    const bool saved = form.grab().save(QString::fromStdString(file), "PNG");
+    if (!saved) std::cerr << kProgram << ": cannot write the screenshot " << file << '\n';
+    QCoreApplication::exit(saved ? 0 : 1);
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  const station::ParsedCommandLine parsed =
+      station::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.options) {
+    std::cerr << kProgram << ": " << parsed.error << " (see --help)\n";
+    return station::kExitUsage;
+  }
+  const station::SimOptions& options = *parsed.options;
+  if (options.help) {
+    std::cout << station::UsageText(kProgram);
+    return 0;
+  }
+
+  station::sim::BenchConfig config = station::sim::DefaultBenchConfig();
+  if (options.scenarioFile) {
+    station::sim::ScenarioResult scenario = station::sim::LoadScenarioFile(*options.scenarioFile);
+    if (!scenario.config) {
+      std::cerr << kProgram << ": " << scenario.error << '\n';
+      return station::kExitNoRun;
+    }
+    config = std::move(*scenario.config);
+  }
+
+  if (options.headless) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int qtArgc = 1;  // our options are ours alone
+  QApplication app(qtArgc, argv);
+  station::PrepareApplication();
+  station::FormSetup setup;
+  setup.library = std::make_shared<station::sim::Bench>(std::move(config));
+  setup.captionSuffix = " (simulated bench)";
+  station::TMainForm form(std::move(setup));
+
+  std::unique_ptr<station::HeadlessRun> headless;
+  if (options.headless) {
+    headless = std::make_unique<station::HeadlessRun>(form, options.actions, std::cout, std::cerr);
+  } else if (options.screenshotFile) {
+    SaveScreenshotAfterFirstTick(form, *options.screenshotFile);
+  }
+  station::ShowCentred(form);
+  const int status = QApplication::exec();
+  return station::EndStation(form, status);
+}

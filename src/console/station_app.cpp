@@ -1,0 +1,38 @@
+#include "console/station_app.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QStyle>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/shutdown.h"
+
+namespace station {
+
+void PrepareApplication() {
+  QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
+  // One look on every desktop, so that the design's sizes hold.
+  QApplication::setStyle(QStringLiteral("Fusion"));
+}
+
+void ShowCentred(TMainForm& form) {
+  if (const QScreen* screen = form.screen()) {
+    form.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, form.size(),
+                                         screen->availableGeometry()));
+  }
+  form.show();
+}
+
+int EndStation(TMainForm& form, int status) {
+  form.FormDestroy();
+  if (!ShutDownWorkers(form.station(), std::chrono::milliseconds(2000))) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::quick_exit(status);
+  }
+  return status;
+}
+
+}  // namespace station

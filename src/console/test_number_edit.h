@@ -1,0 +1,45 @@
+// The spin field for the single test's number. It holds a whole number 0..3, but the operator types
+// freely: only digits, signs and the decimal separator are accepted (anything else beeps), a value
+// out of range is pulled into range when the field loses the focus, and text that is not a whole
+// number reads as 0. The arrows never leave 0..3.
+#pragma once
+
+#include <QAbstractSpinBox>
+#include <optional>
+
+namespace station {
+
+class TestNumberEdit final : public QAbstractSpinBox {
+  Q_OBJECT
+
+ public:
+  static constexpr int kMin = 0;
+  static constexpr int kMax = 3;
+
+  explicit TestNumberEdit(QWidget* parent = nullptr);
+
+  // The number the text holds; 0 when it is not a whole number.
+  int Value() const;
+  void SetValue(int value);
+  // The text as if typed; it is corrected only when the field loses the focus.
+  void SetText(const QString& text);
+
+  void stepBy(int steps) override;
+  QValidator::State validate(QString& input, int& pos) const override;
+
+ signals:
+  void Beeped();
+
+ protected:
+  StepEnabled stepEnabled() const override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  bool IsTypeable(QChar ch) const;
+};
+
+// The whole number a text holds (blanks around it, an optional sign); nothing otherwise.
+std::optional<int> ParseWholeNumber(const QString& text);
+
+}  // namespace station

@@ -1,0 +1,79 @@
+// The simulated-bench program's command line.
+#include <gtest/gtest.h>
+
+#include "console/command_line.h"
+
+namespace station {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(CommandLineTest, ReadsEveryOption) {
+  const auto parsed =
+      ParseCommandLine({"--scenario", "bench.json", "--headless", "--clock", "40", "--list",
+                        "2,0,3", "--check-dio-config", "--check-slow-dio", "--check-fifo-size",
+                        "--verbose-log", "--single=3", "--runs", "5", "--detail", "out.txt"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  const SimOptions& o = *parsed.options;
+  EXPECT_EQ(o.scenarioFile, "bench.json");
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.actions.clockMHz, 40);
+  EXPECT_EQ(o.actions.list, (std::vector<int>{2, 0, 3}));
+  EXPECT_TRUE(o.actions.checkDioConfig && o.actions.checkSlowDio && o.actions.checkFifoSize &&
+              o.actions.verboseLog);
+  EXPECT_EQ(o.actions.single, 3);
+  EXPECT_EQ(o.actions.runs, 5);
+  EXPECT_EQ(o.actions.detailFile, "out.txt");
+}
+
+TEST(CommandLineTest, DefaultsAreOneListedRunOnTheDefaultBench) {
+  for (const Args& args : {Args{}, Args{"--headless"}, Args{"--screenshot", "w.png"}}) {
+    const auto parsed = ParseCommandLine(args);
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_FALSE(parsed.options->scenarioFile);
+    EXPECT_FALSE(parsed.options->actions.single);
+    EXPECT_FALSE(parsed.options->actions.clockMHz);
+    EXPECT_TRUE(parsed.options->actions.list.empty());
+    EXPECT_EQ(parsed.options->actions.runs, 1);
+  }
+}
+
+TEST(CommandLineTest, RefusesWhatItCannotRun) {
+  const struct {
+    Args args;
+    const char* error;
+  } cases[] = {
+      {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+      {{"scenario.json"}, "unknown option \"scenario.json\""},
+      {{"--headless", "--clock", "0"}, "--clock: \"0\" is not a number 1..40"},
+      {{"--headless", "--clock", "41"}, "--clock: \"41\" is not a number 1..40"},
+      {{"--headless", "--clock", "4x"}, "--clock: \"4x\" is not a number 1..40"},
+      {{"--headless", "--list", "1,4"}, "--list: \"4\" is not a test number 0..3"},
+      {{"--headless", "--list", "1,,2"}, "--list: \"\" is not a test number 0..3"},
+      {{"--headless", "--list", "1,2,1"}, "--list: test 1 is listed twice"},
+      {{"--headless", "--single", "-1"}, "--single: \"-1\" is not a number 0..3"},
+      {{"--headless", "--runs", "0"}, "--runs: \"0\" is not a number 1..999999999"},
+      {{"--headless", "--runs"}, "--runs needs a value"},
+      {{"--headless", "--clock", "2", "--clock", "3"}, "--clock is given twice"},
+      {{"--clock", "2"}, "the run options need --headless"},
+      {{"--check-slow-dio"}, "the run options need --headless"},
+      {{"--headless", "--screenshot", "a.png"},
+       "--screenshot shows the window; it cannot be combined with --headless"},
+      {{"--headless=yes"}, "unknown option \"--headless=yes\""},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = ParseCommandLine(c.args);
+    EXPECT_FALSE(parsed.options) << c.error;
+    EXPECT_EQ(parsed.error, c.error);
+  }
+}
+
+TEST(CommandLineTest, HelpNeedsNothingElse) {
+  const auto parsed = ParseCommandLine({"--help", "--clock", "3"});
+  ASSERT_TRUE(parsed.options);
+  EXPECT_TRUE(parsed.options->help);
+  EXPECT_NE(UsageText("p").find("--headless"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace station

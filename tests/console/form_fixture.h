@@ -1,0 +1,84 @@
+// A real main window on a device library of the test's choice.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QRect>
+#include <QWidget>
+#include <memory>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+#include "console/main_form.h"
+#include "sim/bench.h"
+#include "sim/default_bench.h"
+
+// Readable failures for geometry.
+inline void PrintTo(const QRect& r, std::ostream* os) {
+  *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+inline void PrintTo(const QPoint& p, std::ostream* os) {
+  *os << p.x() << "," << p.y();
+}
+inline void PrintTo(const QSize& s, std::ostream* os) {
+  *os << s.width() << "x" << s.height();
+}
+
+namespace station::testing {
+
+// Records the FIFO clears; finds no boards.
+class RecordingLibrary final : public DeviceLibrary {
+ public:
+  std::vector<std::pair<DeviceIndex, std::uint32_t>> clears;
+
+  ResultCode TERVEX_CloseDevice(DeviceIndex) override { return kSuccess; }
+  std::uint32_t GetDevices() override { return 0; }
+  DeviceIndex GetDeviceByEEPROMData(std::uint32_t, std::uint32_t, std::uint8_t*) override {
+    return kNoBoard;
+  }
+  ResultCode QueryDeviceInfo(DeviceIndex, std::uint32_t*, std::uint32_t*, char*, std::uint32_t*,
+                             std::uint32_t*) override {
+    return ERROR_DEVICE_REMOVED;
+  }
+  ResultCode DIO_ConfigureEx(DeviceIndex, std::uint8_t*, std::uint32_t*, std::uint8_t*) override {
+    return ERROR_DEVICE_REMOVED;
+  }
+  ResultCode DIO_WriteAll(DeviceIndex, std::uint32_t*) override { return ERROR_DEVICE_REMOVED; }
+  ResultCode DIO_ReadAll(DeviceIndex, std::uint32_t*) override { return ERROR_DEVICE_REMOVED; }
+  ResultCode DIO_StreamOpen(DeviceIndex, std::uint32_t) override { return ERROR_DEVICE_REMOVED; }
+  ResultCode DIO_StreamSetClocks(DeviceIndex, double*, double*) override {
+    return ERROR_DEVICE_REMOVED;
+  }
+  ResultCode DIO_StreamFrame(DeviceIndex, std::uint32_t, std::uint16_t*,
+                             std::uint32_t* bytes) override {
+    *bytes = 0;
+    return ERROR_DEVICE_REMOVED;
+  }
+  ResultCode DIO_StreamClose(DeviceIndex) override { return ERROR_DEVICE_REMOVED; }
+  ResultCode TERVEX_ClearFIFO(DeviceIndex index, std::uint32_t method) override {
+    clears.emplace_back(index, method);
+    return kSuccess;
+  }
+};
+
+inline std::unique_ptr<TMainForm> MakeForm(
+    DeviceLibraryPtr library, std::optional<VersionRecord> version = BuildVersionRecord()) {
+  FormSetup setup;
+  setup.library = std::move(library);
+  setup.version = version;
+  return std::make_unique<TMainForm>(std::move(setup));
+}
+
+inline std::shared_ptr<sim::Bench> IdealDefaultBench() {
+  return std::make_shared<sim::Bench>(sim::DefaultBenchConfig(sim::Timing::Ideal));
+}
+
+template <typename W>
+W* Control(QWidget& form, const char* name) {
+  W* widget = form.findChild<W*>(QString::fromLatin1(name));
+  EXPECT_NE(widget, nullptr) << name;
+  return widget;
+}
+
+}  // namespace station::testing
