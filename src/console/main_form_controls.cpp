@@ -60,6 +60,10 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& captio
   palette.setColor(QPalette::WindowText, palette.color(QPalette::ButtonText));
   box->setPalette(palette);
   box->setAutoFillBackground(true);
+  // The design's boxes are narrow: a tighter gap between box and caption keeps captions whole.
+  box->setStyleSheet(
+      QStringLiteral("QCheckBox { spacing: 3px; background-color: palette(button); color: "
+                     "palette(button-text); }"));
   box->setGeometry(at);
   return box;
 }
