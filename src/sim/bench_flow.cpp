@@ -28,16 +28,22 @@ std::optional<PathEnds> Bench::PathFrom(DeviceIndex writerIndex) {
   return path;
 }
 
+// Only frames that have finished are woken: the others sleep to deadlines of their own, or wait
+// for a change that notifies every waiter (a new frame, a clock, a fault, a cleared FIFO).
 void Bench::AdvanceAll(SimClock::time_point now) {
-  bool moved = false;
   for (DeviceIndex index = 0; IsBoardIndex(index); ++index) {
     Board* board = Present(index);
-    if (board != nullptr && !faults_.Stalled(index)) moved = DrainIncoming(*board) || moved;
+    if (board != nullptr && !faults_.Stalled(index)) DrainIncoming(*board);
   }
   for (DeviceIndex index = 0; IsBoardIndex(index); ++index) {
-    if (auto path = PathFrom(index)) moved = Advance(*path, timing_, now) || moved;
+    if (auto path = PathFrom(index)) Advance(*path, timing_, now);
   }
-  if (moved) NotifyWaiters();
+  for (DeviceIndex index = 0; IsBoardIndex(index); ++index) {
+    Board* board = Present(index);
+    if (board == nullptr || !board->framesFinished) continue;
+    board->framesFinished = false;
+    slots_[index].changed.notify_all();
+  }
 }
 
 ResultCode Bench::RunFrame(std::unique_lock<std::mutex>& lock, DeviceIndex index, Transfer& frame,

@@ -39,7 +39,8 @@ struct Board {
   std::deque<std::uint16_t> incoming;  // across the cable, in this FIFO and the endpoint buffers
   std::deque<Transfer*> writes;        // frames waiting on this board, oldest first
   std::deque<Transfer*> reads;
-  Pacing pacing;  // of the words leaving `outgoing`
+  Pacing pacing;                // of the words leaving `outgoing`
+  bool framesFinished = false;  // a waiting frame got all its words: its thread must wake
 
   Drive Drivers() const;
   std::uint8_t EepromByte(std::uint64_t address) const;

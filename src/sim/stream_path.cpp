@@ -7,9 +7,13 @@
 namespace station::sim {
 namespace {
 
+void Finish(Board& board, std::deque<Transfer*>& queue) {
+  queue.pop_front();
+  board.framesFinished = true;
+}
+
 // Moves words from the oldest write frames into the writer's FIFO, as far as it has room.
-bool FeedOutgoing(Board& writer, std::uint64_t capacity) {
-  bool moved = false;
+void FeedOutgoing(Board& writer, std::uint64_t capacity) {
   while (!writer.writes.empty() && writer.outgoing.size() < capacity) {
     Transfer& frame = *writer.writes.front();
     const std::uint64_t room = capacity - writer.outgoing.size();
@@ -17,20 +21,25 @@ bool FeedOutgoing(Board& writer, std::uint64_t capacity) {
     writer.outgoing.insert(writer.outgoing.end(), frame.data + frame.done,
                            frame.data + frame.done + count);
     frame.done += count;
-    moved = moved || count > 0;
-    if (frame.Remaining() == 0) writer.writes.pop_front();
+    if (frame.Remaining() == 0) Finish(writer, writer.writes);
   }
-  return moved;
 }
 
-void Deliver(Board& reader, std::uint16_t word) {
-  if (reader.incoming.empty() && !reader.reads.empty()) {
+// Hands `count` words that have just crossed to the reader: straight into its waiting frames
+// while nothing older waits in its FIFO, the rest into the FIFO.
+void Deliver(Board& reader, std::deque<std::uint16_t>::const_iterator words, std::uint64_t count,
+             const StreamWordMap& map) {
+  const auto mapped = [&map](std::uint16_t word) { return map.Apply(word); };
+  while (count > 0 && reader.incoming.empty() && !reader.reads.empty()) {
     Transfer& frame = *reader.reads.front();
-    frame.data[frame.done++] = word;
-    if (frame.Remaining() == 0) reader.reads.pop_front();
-    return;
+    const auto take = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, frame.Remaining()));
+    std::transform(words, words + take, frame.data + frame.done, mapped);
+    words += take;
+    count -= take;
+    frame.done += take;
+    if (frame.Remaining() == 0) Finish(reader, reader.reads);
   }
-  reader.incoming.push_back(word);
+  for (; count > 0; --count, ++words) reader.incoming.push_back(map.Apply(*words));
 }
 
 std::uint64_t Available(const PathEnds& path) {
@@ -56,13 +65,10 @@ void Cross(PathEnds& path, std::uint64_t count) {
   while (count > 0) {
     FeedOutgoing(writer, path.writerCapacity);
     if (writer.outgoing.empty()) return;
-    auto chunk = std::min<std::uint64_t>(count, writer.outgoing.size());
+    const auto chunk = std::min<std::uint64_t>(count, writer.outgoing.size());
+    if (path.reader != nullptr) Deliver(*path.reader, writer.outgoing.cbegin(), chunk, path.map);
+    writer.outgoing.erase(writer.outgoing.begin(), writer.outgoing.begin() + chunk);
     count -= chunk;
-    for (; chunk > 0; --chunk) {
-      const std::uint16_t word = path.map.Apply(writer.outgoing.front());
-      writer.outgoing.pop_front();
-      if (path.reader != nullptr) Deliver(*path.reader, word);
-    }
   }
   FeedOutgoing(writer, path.writerCapacity);
 }
@@ -78,8 +84,7 @@ std::uint64_t WordsAwaited(const std::deque<Transfer*>& queue, const Transfer* l
   return words;
 }
 
-bool DrainIncoming(Board& reader) {
-  bool moved = false;
+void DrainIncoming(Board& reader) {
   while (!reader.incoming.empty() && !reader.reads.empty()) {
     Transfer& frame = *reader.reads.front();
     const auto count = static_cast<std::uint32_t>(
@@ -87,20 +92,18 @@ bool DrainIncoming(Board& reader) {
     std::copy_n(reader.incoming.begin(), count, frame.data + frame.done);
     reader.incoming.erase(reader.incoming.begin(), reader.incoming.begin() + count);
     frame.done += count;
-    moved = moved || count > 0;
-    if (frame.Remaining() == 0) reader.reads.pop_front();
+    if (frame.Remaining() == 0) Finish(reader, reader.reads);
   }
-  return moved;
 }
 
-bool Advance(PathEnds& path, Timing timing, SimClock::time_point now) {
+void Advance(PathEnds& path, Timing timing, SimClock::time_point now) {
   Board& writer = *path.writer;
   const double elapsed = std::chrono::duration<double>(now - writer.pacing.last).count();
   writer.pacing.last = now;
-  const bool fed = !path.writerStalled && FeedOutgoing(writer, path.writerCapacity);
+  if (!path.writerStalled) FeedOutgoing(writer, path.writerCapacity);
   if (!Flowing(path)) {
     writer.pacing.carry = 0;
-    return fed;
+    return;
   }
   const std::uint64_t movable = std::min(Available(path), Space(path));
   std::uint64_t count = movable;
@@ -115,7 +118,6 @@ bool Advance(PathEnds& path, Timing timing, SimClock::time_point now) {
     }
   }
   Cross(path, count);
-  return fed || count > 0;
 }
 
 std::optional<SimClock::time_point> WhenCrossed(const PathEnds& path, Timing timing,

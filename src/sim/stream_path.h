@@ -27,11 +27,12 @@ struct PathEnds {
 };
 
 // Hands words that have arrived to the board's waiting read frames.
-bool DrainIncoming(Board& reader);
+void DrainIncoming(Board& reader);
 
 // Moves what is due across the cable by `now`. Time is not saved up while the path is full,
-// idle, stalled or without a clock. Returns whether any word moved.
-bool Advance(PathEnds& path, Timing timing, SimClock::time_point now);
+// idle, stalled or without a clock. A frame that gets all its words leaves its board's queue and
+// sets the board's framesFinished.
+void Advance(PathEnds& path, Timing timing, SimClock::time_point now);
 
 // When `words` more words will have crossed if nothing else changes; none when they cannot all
 // cross at the present clock (then something else must change first) or under ideal timing.
