@@ -8,8 +8,16 @@ namespace station {
 
 void GivenUpThreads::Keep(std::shared_ptr<PlatformThread> thread) {
   if (!thread) return;
-  std::lock_guard lock(mutex_);
-  threads_.push_back(std::move(thread));
+  std::vector<std::shared_ptr<PlatformThread>> ended;
+  {
+    std::lock_guard lock(mutex_);
+    // Threads that have ended since an earlier lock-up need no keeping.
+    const auto firstEnded = std::stable_partition(
+        threads_.begin(), threads_.end(), [](const auto& kept) { return !kept->HasEnded(); });
+    ended.assign(std::make_move_iterator(firstEnded), std::make_move_iterator(threads_.end()));
+    threads_.erase(firstEnded, threads_.end());
+    threads_.push_back(std::move(thread));
+  }
 }
 
 void GivenUpThreads::RequestStopAll() {

@@ -2,6 +2,8 @@
 // so these tests use a clock whose sleep lasts 20 ms in real time, and run on their own.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <clocale>
 
 #include "bench_station.h"
@@ -44,6 +46,11 @@ struct FifoCase {
   Lines afterClick;  // what the writer queued, arriving once the click has returned
   long readBackFrames;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FifoCase& value, std::ostream* os) {
+  *os << value.name;
+}
 
 class FifoCheckTest : public ::testing::TestWithParam<FifoCase> {};
 

@@ -2,6 +2,8 @@
 // for words, and how a stop request ends them.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -140,6 +142,11 @@ struct MismatchCase {
   std::string firstDetailEntry;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const MismatchCase& value, std::ostream* os) {
+  *os << value.name;
+}
+
 class ReaderMismatchTest : public WorkerThreadTest,
                            public ::testing::WithParamInterface<MismatchCase> {};
 
@@ -251,6 +258,11 @@ struct WriterCase {
   std::string line;
   bool failed;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const WriterCase& value, std::ostream* os) {
+  *os << "code " << value.code;
+}
 
 class WriterTest : public WorkerThreadTest, public ::testing::WithParamInterface<WriterCase> {};
 

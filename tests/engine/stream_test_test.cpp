@@ -2,6 +2,8 @@
 // in virtual time.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "bench_station.h"
 #include "engine/stream_test.h"
 
@@ -41,6 +43,11 @@ struct ClockCase {
   ObservedLibrary::Clocks writer;
   ObservedLibrary::Clocks reader;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ClockCase& value, std::ostream* os) {
+  *os << "test " << value.test << " at " << value.slider << " MHz";
+}
 
 class StreamClockTest : public ::testing::TestWithParam<ClockCase> {};
 
@@ -96,6 +103,11 @@ struct TransferCase {
   std::string line;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TransferCase& value, std::ostream* os) {
+  *os << value.name;
+}
+
 class OddTransferTest : public ::testing::TestWithParam<TransferCase> {};
 
 TEST_P(OddTransferTest, FrameIsCompletedInPlace) {
@@ -143,19 +155,30 @@ struct LockUpCase {
   const char* name;
   std::vector<sim::Fault> faults;
   std::vector<DeviceIndex> stuck;  // boards whose frames block while the thread is locked up
+  std::vector<DeviceIndex> ended;  // boards whose thread must have closed its stream first
   std::string line;
   std::size_t givenUp;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LockUpCase& value, std::ostream* os) {
+  *os << value.name;
+}
 
 class LockUpTest : public ::testing::TestWithParam<LockUpCase> {};
 
 TEST_P(LockUpTest, WatchdogGivesUpTellsTheOperatorAndEndsTheRun) {
   BenchStation bench(IdealBench(sim::kUnderTestProductId, GetParam().faults));
   bench.console.runList = {"Test 0", "Test 1"};
-  // About a second of virtual time per pass of the wait, once the threads are stuck.
+  // About a second of virtual time per pass of the wait, once the threads are where the case
+  // wants them: the stuck ones blocked, the others past their stream's close (the sequence's
+  // open/close check closed each board once before).
   bench.clock.onSleep = [&] {
     for (const DeviceIndex board : GetParam().stuck) {
       if (bench.bench->BlockedFrames(board) == 0) return;
+    }
+    for (const DeviceIndex board : GetParam().ended) {
+      if (bench.library->CountCalls("DIO_StreamClose(" + std::to_string(board) + ")") < 2) return;
     }
     bench.clock.Advance(seconds(1));
   };
@@ -192,13 +215,18 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LockUpTest,
     ::testing::Values(
         LockUpCase{
-            "Both", {Stall(kRef), Stall(kUut)}, {kRef, kUut}, "Both DIO threads locked up.", 2},
+            "Both", {Stall(kRef), Stall(kUut)}, {kRef, kUut}, {}, "Both DIO threads locked up.", 2},
         // The UUT's 128 KiB FIFO takes the whole frame: the writer finishes, the reader starves.
-        LockUpCase{
-            "Reader", {Stall(kRef)}, {kRef}, "DIO read thread locked up on REFERENCE board.", 1},
+        LockUpCase{"Reader",
+                   {Stall(kRef)},
+                   {kRef},
+                   {kUut},
+                   "DIO read thread locked up on REFERENCE board.",
+                   1},
         LockUpCase{"Writer",
                    {Stall(kUut), CallError(kRef, "DIO_StreamFrame", 31, 1, 0)},
                    {kUut},
+                   {kRef},
                    "DIO write thread locked up on board under test.",
                    1}),
     [](const auto& info) { return std::string(info.param.name); });

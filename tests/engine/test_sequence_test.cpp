@@ -1,6 +1,8 @@
 // Whole runs on the simulated bench: the lines of every stage in order, and every way a run ends.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 
 #include "bench_station.h"
@@ -104,6 +106,11 @@ struct MissingBoardCase {
   std::string line;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const MissingBoardCase& value, std::ostream* os) {
+  *os << value.name;
+}
+
 class MissingBoardTest : public ::testing::TestWithParam<MissingBoardCase> {};
 
 TEST_P(MissingBoardTest, SaysWhichIsMissingAndRunsNothing) {
@@ -135,6 +142,11 @@ struct SlowDioCase {
   Lines pass1;       // from its head line up to the next pass's head line
   Lines afterClick;  // queued lines, below the run's last line
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SlowDioCase& value, std::ostream* os) {
+  *os << value.name;
+}
 
 sim::Fault Stuck(DeviceIndex board, std::uint32_t mask, int level) {
   sim::Fault fault = MakeFault(FaultType::InputStuck, board);
@@ -232,6 +244,11 @@ struct CloseFailCase {
   Lines lines;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CloseFailCase& value, std::ostream* os) {
+  *os << value.name;
+}
+
 class StreamCloseTest : public ::testing::TestWithParam<CloseFailCase> {};
 
 TEST_P(StreamCloseTest, FailingCloseEndsTheRun) {
@@ -277,6 +294,11 @@ struct DirectionCase {
   std::uint32_t productId;
   std::vector<int> run;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DirectionCase& value, std::ostream* os) {
+  *os << "product ID " << std::hex << value.productId;
+}
 
 class OneWayUutTest : public ::testing::TestWithParam<DirectionCase> {};
 
