@@ -30,6 +30,13 @@ void SaveScreenshotAfterFirstTick(station::TMainForm& form, const std::string& f
   });
 }
 
+// Headless runs keep standard error for their own one-line reports: Qt's notice about a missing
+// runtime folder (common on build machines) is left out; everything else Qt says still shows.
+void HeadlessMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+  std::cerr << qFormatLogMessage(type, context, message).toStdString() << std::endl;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,7 +63,10 @@ int main(int argc, char** argv) {
     config = std::move(*scenario.config);
   }
 
-  if (options.headless) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (options.headless) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qInstallMessageHandler(HeadlessMessages);
+  }
   int qtArgc = 1;  // our options are ours alone
   QApplication app(qtArgc, argv);
   station::PrepareApplication();

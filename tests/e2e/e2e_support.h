@@ -1,0 +1,27 @@
+// Runs the simulated-bench program and compares its printed result pane.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace station::e2e {
+
+struct Outcome {
+  int status = -1;
+  std::vector<std::string> out;  // standard output, line by line
+  std::vector<std::string> err;
+};
+
+// Runs the program with these arguments under the C locale.
+Outcome RunSim(const std::vector<std::string>& args);
+
+std::string Scenario(const std::string& name);               // path of scenarios/NAME.json
+std::vector<std::string> Expected(const std::string& name);  // lines of expected/NAME.txt
+
+// Worker-thread lines interleave differently from run to run. The lines up to the first stream
+// test's description must match exactly; from there on, in each stream test's section, the same
+// lines must appear (as a multiset), and all but the writer thread's in the same order.
+void ExpectSamePane(const std::vector<std::string>& actual,
+                    const std::vector<std::string>& expected);
+
+}  // namespace station::e2e

@@ -1,0 +1,102 @@
+// The simulated-bench program as an operator's script would run it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "e2e_support.h"
+
+namespace station::e2e {
+namespace {
+
+const std::vector<std::string> kFullRun = {"--headless", "--list", "0,1,2,3", "--check-dio-config",
+                                           "--check-slow-dio"};
+
+std::vector<std::string> With(std::vector<std::string> args, const std::string& scenario) {
+  args.insert(args.begin(), {"--scenario", Scenario(scenario)});
+  return args;
+}
+
+TEST(EndToEndTest, EachBenchGivesItsPaneAndVerdict) {
+  const struct {
+    const char* scenario;
+    int status;
+  } cases[] = {{"good-bench", 0}, {"stuck-input-bit", 1}, {"unplug-during-slow-dio", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    const Outcome outcome = RunSim(With(kFullRun, c.scenario));
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_TRUE(outcome.err.empty()) << outcome.err.front();
+    ExpectSamePane(outcome.out, Expected(c.scenario));
+  }
+}
+
+TEST(EndToEndTest, RepeatedRunsReportEachVerdictAndTheDetailPane) {
+  const auto detail = std::filesystem::temp_directory_path() /
+                      ("station-e2e-detail-" + std::to_string(::getpid()) + ".txt");
+  const Outcome outcome = RunSim(With(
+      {"--headless", "--single", "2", "--clock", "40", "--runs", "2", "--detail", detail.string()},
+      "good-bench"));
+  EXPECT_EQ(outcome.status, 0);
+  std::vector<std::string> verdicts;
+  for (const std::string& line : outcome.out) {
+    if (line.rfind("=====", 0) == 0) verdicts.push_back(line);
+  }
+  EXPECT_EQ(verdicts, (std::vector<std::string>{"===== run 1: PASS", "===== run 2: PASS"}));
+  EXPECT_EQ(outcome.out.front(), "Overall: PASS");
+  EXPECT_NE(std::find(outcome.out.begin(), outcome.out.end(),
+                      "Test 2 => Reference board writing to test board (40MHz clock source)."),
+            outcome.out.end());
+
+  std::ifstream file(detail);
+  std::string first;
+  std::getline(file, first);
+  EXPECT_EQ(first, "Memo1");
+  std::filesystem::remove(detail);
+}
+
+TEST(EndToEndTest, NoRunStartsWithoutABoardUnderTest) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> out;
+  } cases[] = {
+      {{"--headless"}, {}},  // the sequence button stays disabled
+      {{"--headless", "--single", "0"}, {"No board under test found."}},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = RunSim(With(c.args, "no-board-under-test"));
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, c.out);
+    EXPECT_EQ(outcome.err.size(), 1u);
+  }
+}
+
+TEST(EndToEndTest, ABadCommandLineOrScenarioEndsWithOneLine) {
+  const auto broken = std::filesystem::temp_directory_path() /
+                      ("station-e2e-broken-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(broken) << "{\"boards\": [";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"--headless", "--frobnicate"}, 64},
+      {{"--headless", "--clock", "41"}, 64},
+      {{"--headless", "--list", "1,1"}, 64},
+      {{"--check-slow-dio"}, 64},
+      {{"--headless", "--scenario", broken.string()}, 2},
+      {{"--headless", "--scenario", "/nonexistent/bench.json"}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const Outcome outcome = RunSim(c.args);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_TRUE(outcome.out.empty());
+    ASSERT_EQ(outcome.err.size(), 1u);
+    EXPECT_EQ(outcome.err[0].rfind("fast-production-test-sim: ", 0), 0u) << outcome.err[0];
+  }
+  std::filesystem::remove(broken);
+}
+
+}  // namespace
+}  // namespace station::e2e
