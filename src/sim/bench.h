@@ -1,6 +1,7 @@
 // The simulated bench: up to 32 boards, two of them joined by a cable, behind the same twelve
 // calls as the board maker's library. Thread-safe: one lock for the whole bench; frames that
-// must wait do so on their board's condition variable, never holding the lock.
+// must wait do so on their board's condition variable, never holding the lock. Whoever owns the
+// bench destroys it only once no call is in progress.
 #pragma once
 
 #include <array>
@@ -31,6 +32,7 @@ class Bench final : public DeviceLibrary {
   Bench& operator=(const Bench&) = delete;
 
   // Changes while the bench runs. Plugging over a present board replaces it, as an unplug would.
+  // A call-error fault naming a function that takes no board, or an unknown one, does nothing.
   void Plug(BoardSpec board);
   void Unplug(DeviceIndex index);
   void AddFault(Fault fault);

@@ -36,6 +36,8 @@ enum class FaultType {
   FifoBytes,      // the board's FIFO holds `bytes`
 };
 
+// An unplug fault counts DIO_ calls from the moment the bench is made; the other counting faults
+// count from the moment they are added.
 struct Fault {
   FaultType type;
   DeviceIndex board = 0;
