@@ -13,18 +13,25 @@ void PlatformThread::Start() {
   if (started_) return;
   started_ = true;
   thread_ = std::jthread([control = control_, body = MakeBody()] {
+    {
+      std::lock_guard lock(control->mutex);
+      control->running = true;
+    }
+    control->changed.notify_all();
     body(control->stop.get_token());
     {
       std::lock_guard lock(control->mutex);
       control->hasEnded = true;
     }
-    control->ended.notify_all();
+    control->changed.notify_all();
   });
+  std::unique_lock lock(control_->mutex);
+  control_->changed.wait(lock, [this] { return control_->running; });
 }
 
 bool PlatformThread::WaitFor(std::chrono::microseconds bound) {
   std::unique_lock lock(control_->mutex);
-  return control_->ended.wait_for(lock, bound, [this] { return control_->hasEnded; });
+  return control_->changed.wait_for(lock, bound, [this] { return control_->hasEnded; });
 }
 
 bool PlatformThread::HasEnded() const {

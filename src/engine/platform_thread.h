@@ -21,7 +21,9 @@ class PlatformThread {
   // Requests a stop and waits for the body to end, without a time limit.
   virtual ~PlatformThread();
 
-  // Runs the body on a new thread; only the first call does anything.
+  // Runs the body on a new thread and returns once it runs, so that a caller timing the body
+  // does not count the system's delay in scheduling a new thread. Only the first call does
+  // anything.
   void Start();
   void RequestStop() { control_->stop.request_stop(); }
   bool StopRequested() const { return control_->stop.stop_requested(); }
@@ -40,7 +42,8 @@ class PlatformThread {
   struct Control {
     std::stop_source stop;
     std::mutex mutex;
-    std::condition_variable ended;
+    std::condition_variable changed;
+    bool running = false;
     bool hasEnded = false;
   };
 

@@ -10,7 +10,10 @@
 
 #include "engine/given_up_threads.h"
 #include "engine/io_threads.h"
+#include "engine/shutdown.h"
+#include "engine/station.h"
 #include "engine/stream_test.h"
+#include "log/memory_pane.h"
 #include "scripted_stream_library.h"
 
 namespace station::testing {
@@ -302,6 +305,24 @@ TEST_F(WorkerThreadTest, GivenUpThreadOutlivesTheRunThatStartedIt) {
   library->Release();
   EXPECT_TRUE(givenUp.WaitAll(std::chrono::seconds(30)));
   EXPECT_EQ(givenUp.Count(), 0u);
+}
+
+// At shutdown a thread whose transfer never returns is reported, so the program can leave
+// without joining it; once it can end, it is waited for and forgotten.
+TEST_F(WorkerThreadTest, ShutDownSaysWhetherEveryGivenUpThreadEnded) {
+  MemoryPane result;
+  MemoryPane detail;
+  Station station(library, result, detail);
+  library->Hold();
+  auto reader = std::make_shared<TReadThread>(Resources(), roles);
+  reader->DeviceIndex = Lib::kReader;
+  reader->Start();
+  while (library->Waiting() == 0) std::this_thread::yield();
+  station.givenUp.Keep(std::move(reader));
+  EXPECT_FALSE(ShutDownWorkers(station, std::chrono::milliseconds(5)));
+  library->Release();
+  EXPECT_TRUE(ShutDownWorkers(station, std::chrono::seconds(30)));
+  EXPECT_EQ(station.givenUp.Count(), 0u);
 }
 
 }  // namespace
