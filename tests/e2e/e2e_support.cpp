@@ -60,8 +60,9 @@ std::vector<std::string> WithoutWriter(const std::vector<std::string>& lines) {
 
 Outcome RunSim(const std::vector<std::string>& args) {
   const auto dir = std::filesystem::temp_directory_path();
-  const std::string tag = std::to_string(::getpid()) + "-" +
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::string tag = std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(tag.begin(), tag.end(), '/', '_');  // parameterised names hold slashes
   const auto outFile = dir / ("station-e2e-" + tag + ".out");
   const auto errFile = dir / ("station-e2e-" + tag + ".err");
   std::string command = "LC_ALL=C " + Quoted(STATION_SIM_PROGRAM);
