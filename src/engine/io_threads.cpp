@@ -82,11 +82,13 @@ void VerifyFrame(const std::stop_token& stop, const StreamThreadResources& resou
     const std::uint16_t got = read[j];
     const std::uint16_t expected = written[j];
     const bool verbose = resources.verboseLog->load();
-    const std::string entry =
-        "@" + Hex(j, 4) + " got " + Hex(got, 4) + " expected " + Hex(expected, 4);
-    if (verbose) frameText += entry;
+    // Formatted only when it is shown: a quiet frame of good words costs no text.
+    const auto entry = [&] {
+      return "@" + Hex(j, 4) + " got " + Hex(got, 4) + " expected " + Hex(expected, 4);
+    };
+    if (verbose) frameText += entry();
     if (got != expected) {
-      if (!verbose) frameText += entry;
+      if (!verbose) frameText += entry();
       failed = true;
       frameText += " --- fail";
       check.high |= static_cast<std::uint16_t>(got & ~expected);
