@@ -39,7 +39,7 @@ using DeviceLibraryPtr = std::shared_ptr<DeviceLibrary>;
 
 // A library that finds no boards: what the station runs on when the board maker's library is
 // absent or incomplete. Every call naming a board fails with ERROR_DEVICE_REMOVED.
-class NoBoardsLibrary final : public DeviceLibrary {
+class NoBoardsLibrary : public DeviceLibrary {
  public:
   ResultCode TERVEX_CloseDevice(DeviceIndex) override { return kSuccess; }
   std::uint32_t GetDevices() override { return 0; }

@@ -28,34 +28,10 @@ inline void PrintTo(const QSize& s, std::ostream* os) {
 namespace station::testing {
 
 // Records the FIFO clears; finds no boards.
-class RecordingLibrary final : public DeviceLibrary {
+class RecordingLibrary final : public NoBoardsLibrary {
  public:
   std::vector<std::pair<DeviceIndex, std::uint32_t>> clears;
 
-  ResultCode TERVEX_CloseDevice(DeviceIndex) override { return kSuccess; }
-  std::uint32_t GetDevices() override { return 0; }
-  DeviceIndex GetDeviceByEEPROMData(std::uint32_t, std::uint32_t, std::uint8_t*) override {
-    return kNoBoard;
-  }
-  ResultCode QueryDeviceInfo(DeviceIndex, std::uint32_t*, std::uint32_t*, char*, std::uint32_t*,
-                             std::uint32_t*) override {
-    return ERROR_DEVICE_REMOVED;
-  }
-  ResultCode DIO_ConfigureEx(DeviceIndex, std::uint8_t*, std::uint32_t*, std::uint8_t*) override {
-    return ERROR_DEVICE_REMOVED;
-  }
-  ResultCode DIO_WriteAll(DeviceIndex, std::uint32_t*) override { return ERROR_DEVICE_REMOVED; }
-  ResultCode DIO_ReadAll(DeviceIndex, std::uint32_t*) override { return ERROR_DEVICE_REMOVED; }
-  ResultCode DIO_StreamOpen(DeviceIndex, std::uint32_t) override { return ERROR_DEVICE_REMOVED; }
-  ResultCode DIO_StreamSetClocks(DeviceIndex, double*, double*) override {
-    return ERROR_DEVICE_REMOVED;
-  }
-  ResultCode DIO_StreamFrame(DeviceIndex, std::uint32_t, std::uint16_t*,
-                             std::uint32_t* bytes) override {
-    *bytes = 0;
-    return ERROR_DEVICE_REMOVED;
-  }
-  ResultCode DIO_StreamClose(DeviceIndex) override { return ERROR_DEVICE_REMOVED; }
   ResultCode TERVEX_ClearFIFO(DeviceIndex index, std::uint32_t method) override {
     clears.emplace_back(index, method);
     return kSuccess;
