@@ -103,7 +103,7 @@ ResultCode Bench::QueryDeviceInfo(DeviceIndex index, std::uint32_t* productId,
   auto lock = Begin();
   const Access access = Enter(EntryPoint::QueryDeviceInfo, index);
   if (access.board == nullptr) return access.code;
-  if (productId != nullptr) *productId = access.board->spec.productId;
+  if (productId != nullptr) *productId = access.board->identity.productId;
   if (nameSize != nullptr) {
     const auto length = static_cast<std::uint32_t>(kBoardName.size());
     if (name != nullptr) {

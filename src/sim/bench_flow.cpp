@@ -9,7 +9,7 @@ std::optional<PathEnds> Bench::PathFrom(DeviceIndex writerIndex) {
   Board* writer = Present(writerIndex);
   if (writer == nullptr) return std::nullopt;
   const auto fifoWords = [this](DeviceIndex index, const Board& board) -> std::uint64_t {
-    return faults_.FifoBytes(index).value_or(DefaultFifoBytes(board.spec.productId)) / 2;
+    return faults_.FifoBytes(index).value_or(DefaultFifoBytes(board.identity.productId)) / 2;
   };
   PathEnds path;
   path.writer = writer;

@@ -11,7 +11,7 @@ constexpr std::uint32_t kSmallFifoBytes = 8192;
 
 }  // namespace
 
-Board::Board(BoardSpec boardSpec, SimClock::time_point now) : spec(std::move(boardSpec)) {
+Board::Board(BoardSpec boardSpec, SimClock::time_point now) : identity(std::move(boardSpec)) {
   pacing.last = now;
 }
 
@@ -27,7 +27,7 @@ Drive Board::Drivers() const {
 }
 
 std::uint8_t Board::EepromByte(std::uint64_t address) const {
-  return address < spec.eeprom.size() ? spec.eeprom[address] : 0xFF;
+  return address < identity.eeprom.size() ? identity.eeprom[address] : 0xFF;
 }
 
 std::uint32_t DefaultFifoBytes(std::uint32_t productId) {

@@ -24,7 +24,7 @@ struct Pacing {
 struct Board {
   Board(BoardSpec boardSpec, SimClock::time_point now);
 
-  BoardSpec spec;
+  BoardSpec identity;
 
   // Power-on: every port an input, the latch all ones.
   std::uint8_t outMask = 0;
