@@ -19,7 +19,7 @@ bool IsUutProductId(std::uint32_t productId) {
 ScanResult ScanBoards(DeviceLibrary& library) {
   ScanResult scan;
   // Closing every index first makes the scan see the bus as it is now.
-  for (DeviceIndex i = 0; i < kMaxDevices; ++i) library.TERVEX_CloseDevice(i);
+  CloseEveryDevice(library);
   const std::uint32_t present = library.GetDevices();
   auto marker = RefBoardMarker;
   scan.refBoard =

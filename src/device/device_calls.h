@@ -11,6 +11,9 @@
 
 namespace station {
 
+// The data word every configuration passes.
+inline constexpr std::uint32_t kAllOnes = 0xFFFFFFFF;
+
 inline constexpr std::uint32_t kFifoBytes128K = 131072;
 inline constexpr std::uint32_t kFifoBytes8K = 8192;
 

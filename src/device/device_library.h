@@ -37,6 +37,14 @@ class DeviceLibrary {
 
 using DeviceLibraryPtr = std::shared_ptr<DeviceLibrary>;
 
+// Closes indices 0..31 in ascending order; results are ignored. A closed index stays usable, and
+// a frame blocked on it returns.
+inline void CloseEveryDevice(DeviceLibrary& library) {
+  for (DeviceIndex i = 0; i < static_cast<DeviceIndex>(kMaxDevices); ++i) {
+    library.TERVEX_CloseDevice(i);
+  }
+}
+
 // A library that finds no boards: what the station runs on when the board maker's library is
 // absent or incomplete. Every call naming a board fails with ERROR_DEVICE_REMOVED.
 class NoBoardsLibrary : public DeviceLibrary {

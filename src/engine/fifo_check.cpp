@@ -10,7 +10,6 @@ namespace station {
 
 namespace {
 
-constexpr std::uint32_t kAllOnes = 0xFFFFFFFF;
 constexpr std::int32_t kFrameBytes = static_cast<std::int32_t>(FifoFrameWords * 2);
 
 // Reads back what the writer got into the path. The count is read afresh before every further

@@ -4,9 +4,7 @@ namespace station {
 
 bool ShutDownWorkers(Station& station, std::chrono::milliseconds bound) {
   station.givenUp.RequestStopAll();
-  for (DeviceIndex i = 0; i < static_cast<DeviceIndex>(kMaxDevices); ++i) {
-    station.library->TERVEX_CloseDevice(i);
-  }
+  CloseEveryDevice(*station.library);
   return station.givenUp.WaitAll(bound);
 }
 

@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::uint32_t kPortsAbc = 0x00FFFFFF;
 constexpr std::uint32_t kPortD = 0xFF000000;
-constexpr std::uint32_t kAllOnes = 0xFFFFFFFF;
 constexpr std::uint8_t kOutAbc = 7;
 constexpr std::uint8_t kOutD = 8;
 

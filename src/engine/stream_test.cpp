@@ -9,7 +9,6 @@ namespace station {
 
 namespace {
 
-constexpr std::uint32_t kAllOnes = 0xFFFFFFFF;
 constexpr std::uint8_t kRefOut = 4;
 constexpr std::uint8_t kUutOut = 8;
 
@@ -137,9 +136,7 @@ void RunStreamTest(int n, SequenceContext& context, Station& station, Console& c
   log.MarkLine(testLine, true);
   log.MarkLine(context.stageHead, true);
   context.result = kFail;
-  for (DeviceIndex i = 0; i < static_cast<DeviceIndex>(kMaxDevices); ++i) {
-    station.library->TERVEX_CloseDevice(i);
-  }
+  CloseEveryDevice(*station.library);
 }
 
 }  // namespace station

@@ -12,8 +12,6 @@ namespace station {
 
 namespace {
 
-constexpr std::uint32_t kAllOnes = 0xFFFFFFFF;
-
 // Clears the run flag however the click ends.
 class RunInProgress {
  public:
