@@ -23,7 +23,7 @@ bool DeviceCalls::CheckResult(ResultCode code, std::string_view what, DeviceInde
   const std::string name = BoardName(board);
   log_.LogLine("Error " + std::to_string(static_cast<std::int32_t>(code)) + " while " +
                std::string(what) + " on " + name + ".");
-  if (code == ERROR_DEVICE_REMOVED) {
+  if (code == kResultDeviceRemoved) {
     log_.LogLine("Disconnected during " + std::string(what) + " on " + name + ".");
     NoteDisconnect(board);
   }

@@ -20,7 +20,7 @@ inline constexpr std::uint32_t kFifoBytes8K = 8192;
 // "REFERENCE board" for the reference board's index, "board under test" for any other.
 std::string BoardName(const Roles& roles, DeviceIndex index);
 
-// Raised by a call that returned ERROR_DEVICE_REMOVED; cleared by each run at its start.
+// Raised by a call that returned kResultDeviceRemoved; cleared by each run at its start.
 struct DisconnectFlags {
   bool RefDisconnected = false;
   bool UutDisconnected = false;

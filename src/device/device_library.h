@@ -46,7 +46,7 @@ inline void CloseEveryDevice(DeviceLibrary& library) {
 }
 
 // A library that finds no boards: what the station runs on when the board maker's library is
-// absent or incomplete. Every call naming a board fails with ERROR_DEVICE_REMOVED.
+// absent or incomplete. Every call naming a board fails with kResultDeviceRemoved.
 class NoBoardsLibrary : public DeviceLibrary {
  public:
   ResultCode TERVEX_CloseDevice(DeviceIndex) override { return kSuccess; }
@@ -56,24 +56,24 @@ class NoBoardsLibrary : public DeviceLibrary {
   }
   ResultCode QueryDeviceInfo(DeviceIndex, std::uint32_t*, std::uint32_t*, char*, std::uint32_t*,
                              std::uint32_t*) override {
-    return ERROR_DEVICE_REMOVED;
+    return kResultDeviceRemoved;
   }
   ResultCode DIO_ConfigureEx(DeviceIndex, std::uint8_t*, std::uint32_t*, std::uint8_t*) override {
-    return ERROR_DEVICE_REMOVED;
+    return kResultDeviceRemoved;
   }
-  ResultCode DIO_WriteAll(DeviceIndex, std::uint32_t*) override { return ERROR_DEVICE_REMOVED; }
-  ResultCode DIO_ReadAll(DeviceIndex, std::uint32_t*) override { return ERROR_DEVICE_REMOVED; }
-  ResultCode DIO_StreamOpen(DeviceIndex, std::uint32_t) override { return ERROR_DEVICE_REMOVED; }
+  ResultCode DIO_WriteAll(DeviceIndex, std::uint32_t*) override { return kResultDeviceRemoved; }
+  ResultCode DIO_ReadAll(DeviceIndex, std::uint32_t*) override { return kResultDeviceRemoved; }
+  ResultCode DIO_StreamOpen(DeviceIndex, std::uint32_t) override { return kResultDeviceRemoved; }
   ResultCode DIO_StreamSetClocks(DeviceIndex, double*, double*) override {
-    return ERROR_DEVICE_REMOVED;
+    return kResultDeviceRemoved;
   }
   ResultCode DIO_StreamFrame(DeviceIndex, std::uint32_t, std::uint16_t*,
                              std::uint32_t* bytesTransferred) override {
     if (bytesTransferred != nullptr) *bytesTransferred = 0;
-    return ERROR_DEVICE_REMOVED;
+    return kResultDeviceRemoved;
   }
-  ResultCode DIO_StreamClose(DeviceIndex) override { return ERROR_DEVICE_REMOVED; }
-  ResultCode TERVEX_ClearFIFO(DeviceIndex, std::uint32_t) override { return ERROR_DEVICE_REMOVED; }
+  ResultCode DIO_StreamClose(DeviceIndex) override { return kResultDeviceRemoved; }
+  ResultCode TERVEX_ClearFIFO(DeviceIndex, std::uint32_t) override { return kResultDeviceRemoved; }
 };
 
 }  // namespace station

@@ -83,12 +83,17 @@ void VerifyFrame(const std::stop_token& stop, const StreamThreadResources& resou
     const std::uint16_t expected = written[j];
     const bool verbose = resources.verboseLog->load();
     // Formatted only when it is shown: a quiet frame of good words costs no text.
-    const auto entry = [&] {
-      return "@" + Hex(j, 4) + " got " + Hex(got, 4) + " expected " + Hex(expected, 4);
+    const auto appendEntry = [&] {
+      frameText += '@';
+      frameText += Hex(j, 4);
+      frameText += " got ";
+      frameText += Hex(got, 4);
+      frameText += " expected ";
+      frameText += Hex(expected, 4);
     };
-    if (verbose) frameText += entry();
+    if (verbose) appendEntry();
     if (got != expected) {
-      if (!verbose) frameText += entry();
+      if (!verbose) appendEntry();
       failed = true;
       frameText += " --- fail";
       check.high |= static_cast<std::uint16_t>(got & ~expected);

@@ -58,7 +58,7 @@ Bench::Access Bench::Enter(EntryPoint call, DeviceIndex index) {
     for (const DeviceIndex gone : faults_.TakeDueUnplugs(dioCalls_)) RemoveBoard(gone);
   }
   Board* board = Present(index);
-  if (board == nullptr) return {nullptr, ERROR_DEVICE_REMOVED};
+  if (board == nullptr) return {nullptr, kResultDeviceRemoved};
   if (const auto code = faults_.CountCall(call, index)) return {nullptr, *code};
   return {board, kSuccess};
 }
@@ -68,7 +68,7 @@ ResultCode Bench::TERVEX_CloseDevice(DeviceIndex index) {
   const Access access = Enter(EntryPoint::CloseDevice, index);
   if (access.board == nullptr) return access.code;
   access.board->stream = StreamMode::Closed;
-  AbortFrames(index, ERROR_OPERATION_ABORTED);
+  AbortFrames(index, kResultOperationAborted);
   return kSuccess;
 }
 
@@ -122,7 +122,7 @@ ResultCode Bench::DIO_ConfigureEx(DeviceIndex index, std::uint8_t* outMask, std:
   auto lock = Begin();
   const Access access = Enter(EntryPoint::DioConfigureEx, index);
   if (access.board == nullptr) return access.code;
-  if (outMask == nullptr || data == nullptr || triMask == nullptr) return ERROR_INVALID_FUNCTION;
+  if (outMask == nullptr || data == nullptr || triMask == nullptr) return kResultInvalidFunction;
   access.board->outMask = *outMask & 0x0Fu;
   access.board->triMask = *triMask & 0x0Fu;
   access.board->latch = *data;
@@ -133,7 +133,7 @@ ResultCode Bench::DIO_WriteAll(DeviceIndex index, std::uint32_t* data) {
   auto lock = Begin();
   const Access access = Enter(EntryPoint::DioWriteAll, index);
   if (access.board == nullptr) return access.code;
-  if (data == nullptr) return ERROR_INVALID_FUNCTION;
+  if (data == nullptr) return kResultInvalidFunction;
   access.board->latch = *data;
   return kSuccess;
 }
@@ -142,7 +142,7 @@ ResultCode Bench::DIO_ReadAll(DeviceIndex index, std::uint32_t* data) {
   auto lock = Begin();
   const Access access = Enter(EntryPoint::DioReadAll, index);
   if (access.board == nullptr) return access.code;
-  if (data == nullptr) return ERROR_INVALID_FUNCTION;
+  if (data == nullptr) return kResultInvalidFunction;
   *data = LevelsSeenBy(index);
   return kSuccess;
 }
@@ -151,7 +151,7 @@ ResultCode Bench::DIO_StreamOpen(DeviceIndex index, std::uint32_t isRead) {
   auto lock = Begin();
   const Access access = Enter(EntryPoint::DioStreamOpen, index);
   if (access.board == nullptr) return access.code;
-  if (access.board->stream != StreamMode::Closed) return ERROR_INVALID_FUNCTION;
+  if (access.board->stream != StreamMode::Closed) return kResultInvalidFunction;
   access.board->stream = isRead != 0 ? StreamMode::Read : StreamMode::Write;
   return kSuccess;
 }
@@ -163,7 +163,7 @@ ResultCode Bench::DIO_StreamSetClocks(DeviceIndex index, double* readClockHz,
   if (access.board == nullptr) return access.code;
   if (readClockHz == nullptr || writeClockHz == nullptr || !IsClock(*readClockHz) ||
       !IsClock(*writeClockHz)) {
-    return ERROR_INVALID_FUNCTION;
+    return kResultInvalidFunction;
   }
   access.board->readClockHz = *readClockHz;
   access.board->writeClockHz = *writeClockHz;
@@ -179,10 +179,10 @@ ResultCode Bench::DIO_StreamFrame(DeviceIndex index, std::uint32_t framePoints,
   const Access access = Enter(EntryPoint::DioStreamFrame, index);
   if (access.board == nullptr) return access.code;
   if (bytesTransferred == nullptr || (framePoints > 0 && frameData == nullptr)) {
-    return ERROR_INVALID_FUNCTION;
+    return kResultInvalidFunction;
   }
   const StreamMode mode = access.board->stream;
-  if (mode == StreamMode::Closed) return ERROR_INVALID_FUNCTION;
+  if (mode == StreamMode::Closed) return kResultInvalidFunction;
 
   Transfer frame;
   frame.data = frameData;
@@ -205,9 +205,9 @@ ResultCode Bench::DIO_StreamClose(DeviceIndex index) {
   auto lock = Begin();
   const Access access = Enter(EntryPoint::DioStreamClose, index);
   if (access.board == nullptr) return access.code;
-  if (access.board->stream == StreamMode::Closed) return ERROR_INVALID_FUNCTION;
+  if (access.board->stream == StreamMode::Closed) return kResultInvalidFunction;
   access.board->stream = StreamMode::Closed;
-  AbortFrames(index, ERROR_OPERATION_ABORTED);
+  AbortFrames(index, kResultOperationAborted);
   return kSuccess;
 }
 
@@ -215,7 +215,7 @@ ResultCode Bench::TERVEX_ClearFIFO(DeviceIndex index, std::uint32_t method) {
   auto lock = Begin();
   const Access access = Enter(EntryPoint::ClearFifo, index);
   if (access.board == nullptr) return access.code;
-  if (method != kClearFifoSoft && method != kClearFifoHard) return ERROR_INVALID_FUNCTION;
+  if (method != kClearFifoSoft && method != kClearFifoHard) return kResultInvalidFunction;
   EmptyPaths(index);
   AdvanceAll(SimClock::now());
   NotifyWaiters();

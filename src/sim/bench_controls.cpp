@@ -56,7 +56,7 @@ void Bench::PlugLocked(BoardSpec board, SimClock::time_point now) {
 // Frames waiting on the board learn that it is gone; what was on its way through it is lost.
 void Bench::RemoveBoard(DeviceIndex index) {
   if (Present(index) == nullptr) return;
-  AbortFrames(index, ERROR_DEVICE_REMOVED);
+  AbortFrames(index, kResultDeviceRemoved);
   EmptyPaths(index);
   slots_[index].board.reset();
   NotifyWaiters();

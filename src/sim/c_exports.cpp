@@ -37,60 +37,66 @@ Bench& TheBench() {
 
 #define TERVEX_SIM_EXPORT extern "C" __attribute__((visibility("default")))
 
-TERVEX_SIM_EXPORT std::uint32_t TERVEX_CloseDevice(std::uint32_t index) {
+TERVEX_SIM_EXPORT std::uint32_t TERVEX_CALL TERVEX_CloseDevice(std::uint32_t index) {
   return TheBench().TERVEX_CloseDevice(index);
 }
 
-TERVEX_SIM_EXPORT std::uint32_t GetDevices() {
+TERVEX_SIM_EXPORT std::uint32_t TERVEX_CALL GetDevices() {
   return TheBench().GetDevices();
 }
 
-TERVEX_SIM_EXPORT std::uint32_t GetDeviceByEEPROMData(std::uint32_t address, std::uint32_t count,
-                                                      std::uint8_t* data) {
+TERVEX_SIM_EXPORT std::uint32_t TERVEX_CALL GetDeviceByEEPROMData(std::uint32_t address,
+                                                                  std::uint32_t count,
+                                                                  std::uint8_t* data) {
   return TheBench().GetDeviceByEEPROMData(address, count, data);
 }
 
-TERVEX_SIM_EXPORT std::uint32_t QueryDeviceInfo(std::uint32_t index, std::uint32_t* productId,
-                                                std::uint32_t* nameSize, char* name,
-                                                std::uint32_t* dioBytes,
-                                                std::uint32_t* counterBytes) {
+TERVEX_SIM_EXPORT std::uint32_t TERVEX_CALL QueryDeviceInfo(std::uint32_t index,
+                                                            std::uint32_t* productId,
+                                                            std::uint32_t* nameSize, char* name,
+                                                            std::uint32_t* dioBytes,
+                                                            std::uint32_t* counterBytes) {
   return TheBench().QueryDeviceInfo(index, productId, nameSize, name, dioBytes, counterBytes);
 }
 
-TERVEX_SIM_EXPORT std::uint32_t DIO_ConfigureEx(std::uint32_t index, void* outMask, void* data,
-                                                void* triMask) {
+TERVEX_SIM_EXPORT std::uint32_t TERVEX_CALL DIO_ConfigureEx(std::uint32_t index, void* outMask,
+                                                            void* data, void* triMask) {
   return TheBench().DIO_ConfigureEx(index, static_cast<std::uint8_t*>(outMask),
                                     static_cast<std::uint32_t*>(data),
                                     static_cast<std::uint8_t*>(triMask));
 }
 
-TERVEX_SIM_EXPORT std::uint32_t DIO_WriteAll(std::uint32_t index, void* data) {
+TERVEX_SIM_EXPORT std::uint32_t TERVEX_CALL DIO_WriteAll(std::uint32_t index, void* data) {
   return TheBench().DIO_WriteAll(index, static_cast<std::uint32_t*>(data));
 }
 
-TERVEX_SIM_EXPORT std::uint32_t DIO_ReadAll(std::uint32_t index, void* data) {
+TERVEX_SIM_EXPORT std::uint32_t TERVEX_CALL DIO_ReadAll(std::uint32_t index, void* data) {
   return TheBench().DIO_ReadAll(index, static_cast<std::uint32_t*>(data));
 }
 
-TERVEX_SIM_EXPORT std::uint32_t DIO_StreamOpen(std::uint32_t index, std::uint32_t isRead) {
+TERVEX_SIM_EXPORT std::uint32_t TERVEX_CALL DIO_StreamOpen(std::uint32_t index,
+                                                           std::uint32_t isRead) {
   return TheBench().DIO_StreamOpen(index, isRead);
 }
 
-TERVEX_SIM_EXPORT std::uint32_t DIO_StreamSetClocks(std::uint32_t index, double* readClockHz,
-                                                    double* writeClockHz) {
+TERVEX_SIM_EXPORT std::uint32_t TERVEX_CALL DIO_StreamSetClocks(std::uint32_t index,
+                                                                double* readClockHz,
+                                                                double* writeClockHz) {
   return TheBench().DIO_StreamSetClocks(index, readClockHz, writeClockHz);
 }
 
-TERVEX_SIM_EXPORT std::uint32_t DIO_StreamFrame(std::uint32_t index, std::uint32_t framePoints,
-                                                std::uint16_t* frameData,
-                                                std::uint32_t* bytesTransferred) {
+TERVEX_SIM_EXPORT std::uint32_t TERVEX_CALL DIO_StreamFrame(std::uint32_t index,
+                                                            std::uint32_t framePoints,
+                                                            std::uint16_t* frameData,
+                                                            std::uint32_t* bytesTransferred) {
   return TheBench().DIO_StreamFrame(index, framePoints, frameData, bytesTransferred);
 }
 
-TERVEX_SIM_EXPORT std::uint32_t DIO_StreamClose(std::uint32_t index) {
+TERVEX_SIM_EXPORT std::uint32_t TERVEX_CALL DIO_StreamClose(std::uint32_t index) {
   return TheBench().DIO_StreamClose(index);
 }
 
-TERVEX_SIM_EXPORT std::uint32_t TERVEX_ClearFIFO(std::uint32_t index, std::uint32_t method) {
+TERVEX_SIM_EXPORT std::uint32_t TERVEX_CALL TERVEX_ClearFIFO(std::uint32_t index,
+                                                             std::uint32_t method) {
   return TheBench().TERVEX_ClearFIFO(index, method);
 }

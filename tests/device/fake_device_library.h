@@ -55,7 +55,7 @@ class FakeDeviceLibrary final : public DeviceLibrary {
                              std::uint32_t*, std::uint32_t*) override {
     const ResultCode scripted = Record("QueryDeviceInfo", index);
     const auto it = boards.find(index);
-    if (it == boards.end()) return ERROR_DEVICE_REMOVED;
+    if (it == boards.end()) return kResultDeviceRemoved;
     if (!it->second.productIdReadable) return 31;
     if (scripted != 0) return scripted;
     *productId = it->second.productId;

@@ -104,7 +104,7 @@ class ScriptedStreamLibrary final : public DeviceLibrary {
     // A reader that asks for more than was sent fails rather than spinning on empty frames.
     if (left == 0) {
       *bytes = 0;
-      return ERROR_INVALID_FUNCTION;
+      return kResultInvalidFunction;
     }
     const std::uint32_t move = std::min({step.moveWords.value_or(framePoints), framePoints, left});
     for (std::uint32_t i = 0; i < move; ++i, ++position_) {

@@ -25,10 +25,10 @@ struct BlockCase {
 
 const BlockCase kActions[] = {
     {"StreamClosed", [](Bench& b, DeviceIndex i) { EXPECT_EQ(b.DIO_StreamClose(i), kSuccess); },
-     ERROR_OPERATION_ABORTED},
+     kResultOperationAborted},
     {"DeviceClosed", [](Bench& b, DeviceIndex i) { EXPECT_EQ(b.TERVEX_CloseDevice(i), kSuccess); },
-     ERROR_OPERATION_ABORTED},
-    {"Unplugged", [](Bench& b, DeviceIndex i) { b.Unplug(i); }, ERROR_DEVICE_REMOVED},
+     kResultOperationAborted},
+    {"Unplugged", [](Bench& b, DeviceIndex i) { b.Unplug(i); }, kResultDeviceRemoved},
 };
 
 class BlockedFrame : public ::testing::TestWithParam<BlockCase> {};
@@ -79,7 +79,7 @@ TEST(BlockedFrameTest, CallsOnTheOtherBoardDoNotWaitForIt) {
   EXPECT_EQ(bench.BlockedFrames(kUut), 1);
 
   ASSERT_EQ(bench.DIO_StreamClose(kUut), kSuccess);
-  EXPECT_EQ(reader.Join().code, ERROR_OPERATION_ABORTED);
+  EXPECT_EQ(reader.Join().code, kResultOperationAborted);
 }
 
 }  // namespace

@@ -76,8 +76,8 @@ TEST(UnplugFaultTest, CountsEveryDioCallFromLoadButNoneOfTheScan) {
   Bench bench(IdealPair(kUnderTestProductId, {UnplugFault(kUut, 4)}));
   Configure(bench, kUut, 0x1, 0x00000000);  // DIO call 1
   std::uint32_t word = 0;
-  EXPECT_EQ(bench.DIO_ReadAll(7, &word), ERROR_DEVICE_REMOVED);    // 2: no board there
-  EXPECT_EQ(bench.DIO_StreamClose(kRef), ERROR_INVALID_FUNCTION);  // 3: fails, still counts
+  EXPECT_EQ(bench.DIO_ReadAll(7, &word), kResultDeviceRemoved);    // 2: no board there
+  EXPECT_EQ(bench.DIO_StreamClose(kRef), kResultInvalidFunction);  // 3: fails, still counts
   for (DeviceIndex i = 0; i < kMaxDevices; ++i) bench.TERVEX_CloseDevice(i);
   std::uint8_t marker[] = {0x01, 0xD0, 0x01, 0x61};
   EXPECT_EQ(bench.GetDeviceByEEPROMData(0, 4, marker), kRef);
@@ -88,10 +88,10 @@ TEST(UnplugFaultTest, CountsEveryDioCallFromLoadButNoneOfTheScan) {
 
   EXPECT_EQ(ReadLines(bench, kRef), 0xFFFFFFFFu);  // 5: the first to find the board gone
   EXPECT_EQ(bench.GetDevices(), 0b01u);
-  EXPECT_EQ(bench.DIO_ReadAll(kUut, &word), ERROR_DEVICE_REMOVED);
+  EXPECT_EQ(bench.DIO_ReadAll(kUut, &word), kResultDeviceRemoved);
   EXPECT_EQ(bench.QueryDeviceInfo(kUut, &productId, nullptr, nullptr, nullptr, nullptr),
-            ERROR_DEVICE_REMOVED);
-  EXPECT_EQ(bench.TERVEX_CloseDevice(kUut), ERROR_DEVICE_REMOVED);
+            kResultDeviceRemoved);
+  EXPECT_EQ(bench.TERVEX_CloseDevice(kUut), kResultDeviceRemoved);
   EXPECT_EQ(bench.DioCalls(), 6u);
 }
 
@@ -104,12 +104,12 @@ TEST(UnplugFaultTest, AFrameBlockedOnTheBoardLearnsOfItFromAnotherThreadsCall) {
 
   EXPECT_EQ(ReadLines(bench, kRef), 0xFFFFFFFFu);
 
-  EXPECT_EQ(reader.Join().code, ERROR_DEVICE_REMOVED);
+  EXPECT_EQ(reader.Join().code, kResultDeviceRemoved);
 }
 
 TEST(UnplugFaultTest, ABoardPluggedBackInStays) {
   Bench bench(IdealPair(kUnderTestProductId, {UnplugFault(kUut, 0)}));
-  EXPECT_EQ(bench.DIO_ReadAll(kUut, nullptr), ERROR_DEVICE_REMOVED);
+  EXPECT_EQ(bench.DIO_ReadAll(kUut, nullptr), kResultDeviceRemoved);
 
   bench.Plug(BoardSpec{kUut, kUnderTestProductId, {}});
 
@@ -210,7 +210,7 @@ TEST(StreamStallTest, AStalledWriterBlocksUntilItsStreamCloses) {
   ASSERT_EQ(bench.DIO_StreamClose(kRef), kSuccess);
   const FrameOutcome outcome = writer.Join();
 
-  EXPECT_EQ(outcome.code, ERROR_OPERATION_ABORTED);
+  EXPECT_EQ(outcome.code, kResultOperationAborted);
   EXPECT_EQ(outcome.bytes, 0u);
 }
 

@@ -103,13 +103,13 @@ TEST(StreamTest, AReadFrameTimesOutWithWhatHasArrived) {
 TEST(StreamTest, AFrameOnAStreamThatIsNotOpenFailsAtOnce) {
   Bench bench(IdealPair());
   std::vector<std::uint16_t> frame(16);
-  EXPECT_EQ(Frame(bench, kRef, frame).code, ERROR_INVALID_FUNCTION);
+  EXPECT_EQ(Frame(bench, kRef, frame).code, kResultInvalidFunction);
 
   ASSERT_EQ(bench.DIO_StreamOpen(kRef, kStreamOpenRead), kSuccess);
   ASSERT_EQ(bench.DIO_StreamClose(kRef), kSuccess);
   const FrameOutcome outcome = Frame(bench, kRef, frame);
 
-  EXPECT_EQ(outcome.code, ERROR_INVALID_FUNCTION);
+  EXPECT_EQ(outcome.code, kResultInvalidFunction);
   EXPECT_EQ(outcome.bytes, 0u);
 }
 
@@ -144,7 +144,7 @@ TEST_P(PathCapacity, TheWriterBlocksOnceThePathIsFull) {
   writer.join();
 
   EXPECT_EQ(acceptedWhenBlocked, c.framesAccepted);
-  EXPECT_EQ(last.code, ERROR_OPERATION_ABORTED);
+  EXPECT_EQ(last.code, kResultOperationAborted);
   EXPECT_EQ(last.bytes, 0u);
 }
 
