@@ -115,7 +115,9 @@ void TMainForm::ClearFifo(QObject* sender, QAbstractButton* refButton, bool hard
   station_.log.LogDetail(
       std::string(reference ? "Clearing Reference Board (" : "Clearing Board Under Test (") +
       std::to_string(board) + (hard ? ") FIFO HARD" : ") FIFO"));
-  station_.library->TERVEX_ClearFIFO(board, hard ? kClearFifoHard : kClearFifoSoft);
+  // A maintenance action outside any run: the operator sees its effect in the next run.
+  static_cast<void>(
+      station_.library->TERVEX_ClearFIFO(board, hard ? kClearFifoHard : kClearFifoSoft));
 }
 
 void TMainForm::TestButtonClick(QObject* sender) {

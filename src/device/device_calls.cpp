@@ -55,11 +55,50 @@ bool DeviceCalls::OpenStream(DeviceIndex board, bool isRead) {
                      "opening stream", board);
 }
 
-std::uint32_t DeviceCalls::FifoBytesForBoard(DeviceIndex board) {
+namespace {
+
+// "Error 5 closing stream on board under test."
+bool LogStreamFailure(Log& log, ResultCode code, std::string_view what, const std::string& name,
+                      std::string_view preposition = "on") {
+  if (code == kSuccess) return false;
+  log.LogLine("Error " + std::to_string(code) + " " + std::string(what) + " " +
+              std::string(preposition) + " " + name + ".");
+  return true;
+}
+
+std::uint32_t FifoBytesOfProduct(std::uint32_t productId) {
+  return productId == 0x6A40 ? kFifoBytes128K : kFifoBytes8K;
+}
+
+}  // namespace
+
+bool DeviceCalls::SetStreamClocks(DeviceIndex board, double readClockHz, double writeClockHz) {
+  return LogStreamFailure(log_, library_.DIO_StreamSetClocks(board, &readClockHz, &writeClockHz),
+                          "setting clocks", BoardName(board));
+}
+
+bool DeviceCalls::SetStreamClocksBoth(DeviceIndex board, double clockHz) {
+  return LogStreamFailure(log_, library_.DIO_StreamSetClocks(board, &clockHz, &clockHz),
+                          "setting clocks", BoardName(board));
+}
+
+bool DeviceCalls::CloseStream(DeviceIndex board) {
+  return LogStreamFailure(log_, library_.DIO_StreamClose(board), "closing stream",
+                          BoardName(board));
+}
+
+bool DeviceCalls::ReadStreamFrame(DeviceIndex board, std::uint32_t words, std::uint16_t* data,
+                                  std::uint32_t& bytes) {
+  return LogStreamFailure(log_, library_.DIO_StreamFrame(board, words, data, &bytes),
+                          "reading frame", BoardName(board), "from");
+}
+
+std::optional<std::uint32_t> DeviceCalls::QueryFifoBytes(DeviceIndex board) {
   std::uint32_t productId = 0;
   const ResultCode code =
       library_.QueryDeviceInfo(board, &productId, nullptr, nullptr, nullptr, nullptr);
-  return (code == kSuccess && productId == 0x6A40) ? kFifoBytes128K : kFifoBytes8K;
+  if (CheckResult(code, "querying device info", board)) return std::nullopt;
+  return FifoBytesOfProduct(productId);
 }
 
 }  // namespace station

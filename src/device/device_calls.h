@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,17 +36,29 @@ class DeviceCalls {
   std::string BoardName(DeviceIndex index) const { return station::BoardName(roles_, index); }
   void NoteDisconnect(DeviceIndex index);
   // True when the call failed (code nonzero), after logging it.
-  bool CheckResult(ResultCode code, std::string_view what, DeviceIndex board);
+  [[nodiscard]] bool CheckResult(ResultCode code, std::string_view what, DeviceIndex board);
 
-  bool ConfigureDio(DeviceIndex board, std::uint8_t outMask, std::uint32_t data,
-                    std::uint8_t triMask);
-  bool WriteDio(DeviceIndex board, std::uint32_t value);
+  [[nodiscard]] bool ConfigureDio(DeviceIndex board, std::uint8_t outMask, std::uint32_t data,
+                                  std::uint8_t triMask);
+  [[nodiscard]] bool WriteDio(DeviceIndex board, std::uint32_t value);
   // Sets value to 0 first; a failed read leaves whatever the library wrote.
-  bool ReadDio(DeviceIndex board, std::uint32_t& value);
-  bool OpenStream(DeviceIndex board, bool isRead);
+  [[nodiscard]] bool ReadDio(DeviceIndex board, std::uint32_t& value);
+  [[nodiscard]] bool OpenStream(DeviceIndex board, bool isRead);
 
-  // The FIFO size the board's product ID promises.
-  std::uint32_t FifoBytesForBoard(DeviceIndex board);
+  // The stream calls whose failures have their own wording ("Error 5 setting clocks on ...",
+  // "Error 5 closing stream on ...", "Error 5 reading frame from ..."), with the code unsigned. A
+  // removal here does not mark the board disconnected: the stages that use them decide what
+  // follows.
+  [[nodiscard]] bool SetStreamClocks(DeviceIndex board, double readClockHz, double writeClockHz);
+  // One variable passed as both the read and the write clock.
+  [[nodiscard]] bool SetStreamClocksBoth(DeviceIndex board, double clockHz);
+  [[nodiscard]] bool CloseStream(DeviceIndex board);
+  // One frame of `words` words read on the window's thread; "Error 5 reading frame from ...".
+  [[nodiscard]] bool ReadStreamFrame(DeviceIndex board, std::uint32_t words, std::uint16_t* data,
+                                     std::uint32_t& bytes);
+
+  // The FIFO size the board's product ID promises, or nullopt when the query failed (logged).
+  [[nodiscard]] std::optional<std::uint32_t> QueryFifoBytes(DeviceIndex board);
 
   DeviceLibrary& Library() { return library_; }
 

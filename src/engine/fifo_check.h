@@ -17,7 +17,21 @@ inline constexpr double kFifoCheckClockHz = 2000000.0;
 // General format, up to 15 significant digits, the user's decimal separator: 8.5, -11.5, 8.
 std::string FormatGeneral(double value);
 
-// Reports in the result pane only; holds the window's thread throughout and processes no messages.
-void CheckFifoSizes(DeviceIndex reader, DeviceIndex writer, Station& station, Clock& clock);
+enum class FifoVerdict {
+  Match,        // the board under test holds what its product ID promises
+  Mismatch,     // it holds another size: the warning block
+  NotMeasured,  // a call failed: no size is claimed either way
+};
+
+struct FifoCheckResult {
+  FifoVerdict verdict = FifoVerdict::NotMeasured;
+  std::int32_t measuredBytes = 0;  // the board under test's share; 0 when not measured
+  std::int32_t expectedBytes = 0;  // what its product ID promises; 0 when not measured
+};
+
+// Reports in the result pane only and never changes the run's verdict; holds the window's thread
+// throughout and processes no messages.
+FifoCheckResult CheckFifoSizes(DeviceIndex reader, DeviceIndex writer, Station& station,
+                               Clock& clock);
 
 }  // namespace station

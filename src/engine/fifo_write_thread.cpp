@@ -9,7 +9,8 @@ namespace station {
 
 PlatformThread::Body TCheckFIFOWriteThread::MakeBody() {
   return [index = DeviceIndex, name = BoardName(roles_, DeviceIndex), library = library_,
-          log = log_, framesAccepted = framesAccepted_](const std::stop_token& stop) {
+          log = log_, framesAccepted = framesAccepted_,
+          failed = failed_](const std::stop_token& stop) {
     *framesAccepted = 0;
     std::vector<std::uint16_t> frame(FifoFrameWords, 0);
     for (;;) {
@@ -18,6 +19,7 @@ PlatformThread::Body TCheckFIFOWriteThread::MakeBody() {
       if (code != kSuccess) {
         log->Push(LogPane::ResultPane,
                   "Error " + std::to_string(code) + " writing frame to " + name + ".");
+        *failed = true;
         return;
       }
       ++*framesAccepted;

@@ -26,6 +26,8 @@ class TCheckFIFOWriteThread final : public PlatformThread {
 
   // Frames the library has accepted so far.
   std::int32_t FramesAccepted() const { return framesAccepted_->load(); }
+  // Set when a frame failed (its line queued); the count then stopped short of a full path.
+  bool Failed() const { return failed_->load(); }
 
  protected:
   Body MakeBody() override;
@@ -36,6 +38,7 @@ class TCheckFIFOWriteThread final : public PlatformThread {
   const Roles& roles_;
   std::shared_ptr<std::atomic<std::int32_t>> framesAccepted_ =
       std::make_shared<std::atomic<std::int32_t>>(0);
+  std::shared_ptr<std::atomic<bool>> failed_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace station

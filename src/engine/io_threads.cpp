@@ -11,6 +11,8 @@ namespace station {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
+// Real time: the thread's pause between two transfers that moved nothing.
+constexpr auto kEmptyTransferPause = std::chrono::milliseconds(1);
 
 void WriteFrame(const std::stop_token&, DeviceIndex index, const std::string& name,
                 const StreamThreadResources& resources, std::atomic<bool>& failed) {
@@ -26,7 +28,8 @@ void WriteFrame(const std::stop_token&, DeviceIndex index, const std::string& na
     log.Push(LogPane::ResultPane,
              "    Successfully wrote " + std::to_string(count) + " to " + name + ".");
   }
-  resources.library->DIO_StreamClose(index);
+  // The writer's verdict is its frame; a failed close changes nothing it sent.
+  static_cast<void>(resources.library->DIO_StreamClose(index));
 }
 
 // The reader's state over its four frames.
@@ -67,6 +70,9 @@ FrameOutcome ReceiveFrame(const std::stop_token& stop, DeviceIndex index, const 
     }
     remaining -= count / 2;
     log.Push(LogPane::ResultPane, "    Bytes Remaining to transfer: " + std::to_string(remaining));
+    // A sick board or driver may return empty frames at once, forever: pausing before asking
+    // again keeps the lines it causes to a few thousand a second until the watchdog ends the test.
+    if (count / 2 == 0) SleepUnlessStopped(stop, kEmptyTransferPause);
   }
 }
 
@@ -147,7 +153,8 @@ void ReadFrames(const std::stop_token& stop, DeviceIndex index, const std::strin
       log.Push(LogPane::DetailPane, frameText);
     }
   }
-  resources.library->DIO_StreamClose(index);
+  // The words decide the reader's verdict; a failed close changes none of them.
+  static_cast<void>(resources.library->DIO_StreamClose(index));
   if (!stop.stop_requested()) ReportMasks(log, check);
 }
 

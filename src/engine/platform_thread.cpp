@@ -1,6 +1,16 @@
 #include "engine/platform_thread.h"
 
+#include <condition_variable>
+#include <mutex>
+
 namespace station {
+
+void SleepUnlessStopped(const std::stop_token& stop, std::chrono::microseconds bound) {
+  std::mutex mutex;
+  std::condition_variable_any wake;
+  std::unique_lock lock(mutex);
+  wake.wait_for(lock, stop, bound, [] { return false; });
+}
 
 PlatformThread::PlatformThread() : control_(std::make_shared<Control>()) {}
 
@@ -32,6 +42,10 @@ void PlatformThread::Start() {
 bool PlatformThread::WaitFor(std::chrono::microseconds bound) {
   std::unique_lock lock(control_->mutex);
   return control_->changed.wait_for(lock, bound, [this] { return control_->hasEnded; });
+}
+
+void PlatformThread::Join() {
+  if (thread_.joinable()) thread_.join();
 }
 
 bool PlatformThread::HasEnded() const {

@@ -12,6 +12,9 @@
 
 namespace station {
 
+// Waits for `bound` of real time on a worker thread, or less when a stop is requested meanwhile.
+void SleepUnlessStopped(const std::stop_token& stop, std::chrono::microseconds bound);
+
 class PlatformThread {
  public:
   using Body = std::function<void(const std::stop_token&)>;
@@ -30,6 +33,8 @@ class PlatformThread {
   // Waits at most `bound` for the body to end; true when it has ended.
   bool WaitFor(std::chrono::microseconds bound);
   bool HasEnded() const;
+  // Waits for the body to end, without a time limit, as releasing the thread would.
+  void Join();
 
  protected:
   PlatformThread();

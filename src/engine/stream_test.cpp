@@ -21,26 +21,34 @@ bool ConfigureBoth(Station& station, std::uint8_t triMask) {
   return failed;
 }
 
-// True when the call failed, after logging it.
-bool SetClocks(Station& station, DeviceIndex board, double readClock, double writeClock) {
-  const ResultCode code = station.library->DIO_StreamSetClocks(board, &readClock, &writeClock);
-  if (code == kSuccess) return false;
-  station.log.LogLine("Error " + std::to_string(code) + " setting clocks on " +
-                      station.calls.BoardName(board) + ".");
-  return true;
+// Which of the two threads had ended when the watchdog loop was left.
+enum class ThreadsEnded {
+  Both,        // the test finished; its verdict stands on what the threads found
+  WriterOnly,  // the reader locked up
+  ReaderOnly,  // the writer locked up
+  Neither,     // both locked up
+};
+
+ThreadsEnded WhichThreadsEnded(TWriteThread& writer, TReadThread& reader) {
+  const bool writerDone = IsThreadDone(writer);
+  const bool readerDone = IsThreadDone(reader);
+  if (writerDone && readerDone) return ThreadsEnded::Both;
+  if (writerDone) return ThreadsEnded::WriterOnly;
+  if (readerDone) return ThreadsEnded::ReaderOnly;
+  return ThreadsEnded::Neither;
 }
 
-void ReportLockUp(Station& station, int doneMask, const TestPlanEntry& row,
+void ReportLockUp(Station& station, ThreadsEnded ended, const TestPlanEntry& row,
                   std::shared_ptr<TWriteThread>& writer, std::shared_ptr<TReadThread>& reader) {
   Log& log = station.log;
-  if (doneMask == 0) {
+  if (ended == ThreadsEnded::Neither) {
     log.LogLine("Both DIO threads locked up.");
     // Both are asked to stop, so that closing the devices lets them end.
     writer->RequestStop();
     reader->RequestStop();
     station.givenUp.Keep(std::move(writer));
     station.givenUp.Keep(std::move(reader));
-  } else if (doneMask == 1) {
+  } else if (ended == ThreadsEnded::WriterOnly) {
     log.LogLine("DIO read thread locked up on " + station.calls.BoardName(row.Reader) + ".");
     reader->RequestStop();
     writer.reset();
@@ -71,6 +79,12 @@ void FillWalkingZero(StreamBuffer& buffer) {
   }
 }
 
+void FillUndeliverable(StreamBuffer& read, const StreamBuffer& written) {
+  for (std::size_t i = 0; i < read.size() && i < written.size(); ++i) {
+    read[i] = static_cast<std::uint16_t>(~written[i]);
+  }
+}
+
 void RunStreamTest(int n, SequenceContext& context, Station& station, Console& console,
                    Clock& clock, const StreamBuffers& buffers) {
   // A test number outside the plan names no test.
@@ -85,15 +99,21 @@ void RunStreamTest(int n, SequenceContext& context, Station& station, Console& c
   bool failed = false;
   bool noticePending = true;
 
-  ConfigureBoth(station, 0xFF);
-  if (station.calls.OpenStream(row.Writer, false)) failed = true;
-  if (station.calls.OpenStream(row.Reader, true)) failed = true;
-  ConfigureBoth(station, 0x00);
-  if (SetClocks(station, row.Writer, 0.0, StreamClockHz(row.WriterClockMHz))) failed = true;
-  if (SetClocks(station, row.Reader, StreamClockHz(row.ReaderClockMHz), 0.0)) failed = true;
+  DeviceCalls& calls = station.calls;
+  // Tristating and releasing around the opens only prepares the lines: a failure is already in
+  // the pane, and the configuration with tristate mask 1 below is the one that counts.
+  static_cast<void>(ConfigureBoth(station, 0xFF));
+  if (calls.OpenStream(row.Writer, false)) failed = true;
+  if (calls.OpenStream(row.Reader, true)) failed = true;
+  static_cast<void>(ConfigureBoth(station, 0x00));
+  if (calls.SetStreamClocks(row.Writer, 0.0, StreamClockHz(row.WriterClockMHz))) failed = true;
+  if (calls.SetStreamClocks(row.Reader, StreamClockHz(row.ReaderClockMHz), 0.0)) failed = true;
   if (ConfigureBoth(station, 0x01)) failed = true;
 
   FillWalkingZero(*buffers.WriteBuffer);
+  // Every test writes the same pattern: without this, words a previous test read would pass for
+  // words this one never received.
+  FillUndeliverable(*buffers.ReadBuffer, *buffers.WriteBuffer);
   const StreamThreadResources resources{station.library, buffers, log.Queue(), station.verboseLog};
   auto writer = std::make_shared<TWriteThread>(resources, station.roles);
   writer->DeviceIndex = row.Writer;
@@ -122,8 +142,8 @@ void RunStreamTest(int n, SequenceContext& context, Station& station, Console& c
   if (ConfigureBoth(station, 0xFF)) failed = true;
   console.ProcessMessages();
 
-  const int doneMask = (IsThreadDone(*writer) ? 1 : 0) + (IsThreadDone(*reader) ? 2 : 0);
-  if (doneMask == 3) {
+  const ThreadsEnded ended = WhichThreadsEnded(*writer, *reader);
+  if (ended == ThreadsEnded::Both) {
     if (writer->Failed() || reader->Failed()) failed = true;
     writer.reset();
     reader.reset();
@@ -132,7 +152,7 @@ void RunStreamTest(int n, SequenceContext& context, Station& station, Console& c
     return;
   }
 
-  ReportLockUp(station, doneMask, row, writer, reader);
+  ReportLockUp(station, ended, row, writer, reader);
   log.MarkLine(testLine, true);
   log.MarkLine(context.stageHead, true);
   context.result = kFail;

@@ -18,6 +18,10 @@ double StreamClockHz(std::uint32_t mhz);
 // Each word has one 0 bit, walking from bit 0 to bit 15 and round again.
 void FillWalkingZero(StreamBuffer& buffer);
 
+// Each word of the read buffer the complement of the word written there, so that a word the
+// library never delivers fails verification in every bit.
+void FillUndeliverable(StreamBuffer& read, const StreamBuffer& written);
+
 // Seconds a test may take before its threads count as locked up, and before the operator is told
 // that it is slow.
 inline constexpr std::int64_t kWatchdogSeconds = 32;

@@ -29,23 +29,9 @@ bool CheckStreamOpenClose(SequenceContext& context, Station& station) {
   const DeviceIndex ref = station.roles.RefBoard.load();
   const DeviceIndex uut = station.roles.UutBoard.load();
   const bool uutCanRead = station.roles.UutCanRead.load();
-  DeviceLibrary& library = *station.library;
-
-  if (station.calls.OpenStream(ref, !uutCanRead)) {
-    AbortUnworkable(context, station);
-    return true;
-  }
-  if (const ResultCode code = library.DIO_StreamClose(ref); code != kSuccess) {
-    station.log.LogLine("Error " + std::to_string(code) + " closing stream on REFERENCE board.");
-    AbortUnworkable(context, station);
-    return true;
-  }
-  if (station.calls.OpenStream(uut, uutCanRead)) {
-    AbortUnworkable(context, station);
-    return true;
-  }
-  if (const ResultCode code = library.DIO_StreamClose(uut); code != kSuccess) {
-    station.log.LogLine("Error " + std::to_string(code) + " closing stream on board under test.");
+  DeviceCalls& calls = station.calls;
+  if (calls.OpenStream(ref, !uutCanRead) || calls.CloseStream(ref) ||
+      calls.OpenStream(uut, uutCanRead) || calls.CloseStream(uut)) {
     AbortUnworkable(context, station);
     return true;
   }

@@ -53,6 +53,15 @@ bool Open(DeviceCalls& c, DeviceIndex b) {
 bool Configure(DeviceCalls& c, DeviceIndex b) {
   return c.ConfigureDio(b, 8, 0xFFFFFFFF, 0xFF);
 }
+bool SetClocks(DeviceCalls& c, DeviceIndex b) {
+  return c.SetStreamClocks(b, 0.0, 1048576.0);
+}
+bool Close(DeviceCalls& c, DeviceIndex b) {
+  return c.CloseStream(b);
+}
+bool QueryFifo(DeviceCalls& c, DeviceIndex b) {
+  return !c.QueryFifoBytes(b).has_value();
+}
 
 const CallCase kCallCases[] = {
     {"WriteSucceeds", "DIO_WriteAll", 3, 0, Write, {}, false, false},
@@ -88,6 +97,40 @@ const CallCase kCallCases[] = {
      Configure,
      {"Error 1617 while configuring DIO (OutMask=8, TriMask=FF) on board under test.",
       "Disconnected during configuring DIO (OutMask=8, TriMask=FF) on board under test."},
+     false,
+     true},
+    // The stream calls with their own wording: the code unsigned, and a removal marks nothing.
+    {"SetClocksFailsOnUut",
+     "DIO_StreamSetClocks",
+     3,
+     5,
+     SetClocks,
+     {"Error 5 setting clocks on board under test."},
+     false,
+     false},
+    {"CloseRemovedOnReference",
+     "DIO_StreamClose",
+     0,
+     1617,
+     Close,
+     {"Error 1617 closing stream on REFERENCE board."},
+     false,
+     false},
+    {"CloseCodeIsUnsigned",
+     "DIO_StreamClose",
+     3,
+     0xFFFFFFFF,
+     Close,
+     {"Error 4294967295 closing stream on board under test."},
+     false,
+     false},
+    {"QueryRemovedOnUut",
+     "QueryDeviceInfo",
+     3,
+     1617,
+     QueryFifo,
+     {"Error 1617 while querying device info on board under test.",
+      "Disconnected during querying device info on board under test."},
      false,
      true},
     {"RemovedOnUnknownIndexCountsAsUut",
@@ -148,7 +191,7 @@ TEST_F(DeviceCallsTest, ReadSetsValueAndOpenPassesDirection) {
 
 TEST_F(DeviceCallsTest, FlagsStayRaisedAfterALaterSuccess) {
   lib.nextResult["DIO_WriteAll"] = 1617;
-  calls.WriteDio(0, 1);
+  EXPECT_TRUE(calls.WriteDio(0, 1));
   EXPECT_FALSE(calls.WriteDio(0, 1));
   EXPECT_TRUE(flags.RefDisconnected);
 }
@@ -165,12 +208,14 @@ TEST_F(DeviceCallsTest, FifoBytesByProductId) {
       {0x6A40, 131072}, {0x6A41, 8192}, {0x6A42, 8192}, {0x6A43, 8192}};
   for (const auto& [productId, bytes] : table) {
     lib.AddBoard(5, productId);
-    EXPECT_EQ(calls.FifoBytesForBoard(5), bytes) << std::hex << productId;
+    EXPECT_EQ(calls.QueryFifoBytes(5), bytes) << std::hex << productId;
   }
-  lib.AddBoard(5, 0x6A40, /*readable=*/false);
-  EXPECT_EQ(calls.FifoBytesForBoard(5), 8192u);
-  EXPECT_EQ(calls.FifoBytesForBoard(kNoBoard), 8192u);
   EXPECT_TRUE(Lines().empty());
+  // A board whose product ID cannot be read promises nothing: no size is guessed.
+  lib.AddBoard(5, 0x6A40, /*readable=*/false);
+  EXPECT_EQ(calls.QueryFifoBytes(5), std::nullopt);
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{"Error 31 while querying device info on board under test."}));
 }
 
 }  // namespace

@@ -20,34 +20,12 @@
 #include "observed_library.h"
 #include "sim/bench.h"
 #include "sim/default_bench.h"
+#include "sim/fault_builders.h"
 
 namespace station::testing {
 
 inline constexpr DeviceIndex kRef = 0;
 inline constexpr DeviceIndex kUut = 1;
-
-inline sim::Fault MakeFault(sim::FaultType type, DeviceIndex board) {
-  sim::Fault fault{};
-  fault.type = type;
-  fault.board = board;
-  return fault;
-}
-
-inline sim::Fault CallError(DeviceIndex board, const std::string& function, ResultCode code,
-                            std::uint32_t nth = 1, std::uint32_t times = 1) {
-  sim::Fault fault = MakeFault(sim::FaultType::CallError, board);
-  fault.function = function;
-  fault.code = code;
-  fault.nth = nth;
-  fault.times = times;
-  return fault;
-}
-
-inline sim::Fault WithBytes(sim::Fault fault, std::uint32_t bytes, std::uint32_t times = 1) {
-  fault.bytes = bytes;
-  fault.times = times;
-  return fault;
-}
 
 // The default boards (reference 0x6A43 at 0, UUT at 1) on a good cable, data flowing at once.
 inline sim::BenchConfig IdealBench(std::uint32_t uutProductId = sim::kUnderTestProductId,

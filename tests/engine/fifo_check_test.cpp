@@ -27,6 +27,8 @@ TEST(FifoCheck, GeneralNumberFormat) {
   EXPECT_EQ(FormatGeneral(128.0), "128");
 }
 
+constexpr const char* kNotCompared = "FIFO sizes not compared: the measurement failed.";
+
 Lines Warning(const std::string& measured, const std::string& expected) {
   return {
       "Checking FIFO sizes...",
@@ -97,11 +99,7 @@ TEST_P(FifoCheckTest, MeasuresTheUutFifo) {
   EXPECT_EQ(Lines(after.begin() + static_cast<long>(before), after.end()), GetParam().afterClick);
 }
 
-sim::Fault FifoOf(DeviceIndex board, std::uint32_t bytes) {
-  sim::Fault fault = MakeFault(FaultType::FifoBytes, board);
-  fault.bytes = bytes;
-  return fault;
-}
+using sim::FifoBytesFault;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FifoCheckTest,
@@ -112,27 +110,81 @@ INSTANTIATE_TEST_SUITE_P(
         // 131072 + 8192 + 3584 bytes: 279 frames.
         FifoCase{"Pid6A40", 0x6A40, {}, {"Checking FIFO sizes...", "FIFO sizes match."}, {}, 0},
         // 40 frames where 39 were promised.
-        FifoCase{"FortyFrames", 0x6A43, {FifoOf(kUut, 8704)}, Warning("8.5", "8"), {}, 0},
-        // Nothing accepted: one frame read back, and the writer's line after the click.
+        FifoCase{"FortyFrames", 0x6A43, {FifoBytesFault(kUut, 8704)}, Warning("8.5", "8"), {}, 0},
+        // Nothing accepted: one frame read back, no size claimed, and the writer's line after
+        // the click.
         FifoCase{"WriterFailsAtOnce",
                  0x6A43,
-                 {CallError(kUut, "DIO_StreamFrame", 1617)},
-                 Warning("-11.5", "8"),
+                 {sim::CallErrorFault(kUut, "DIO_StreamFrame", 1617)},
+                 {"Checking FIFO sizes...", kNotCompared},
                  {"Error 1617 writing frame to board under test."},
                  1},
         // No clock: the writer's FIFO fills, nothing crosses, and the first empty read frame
         // ends the read-back. Closing the streams ends the writer's blocked frame.
-        FifoCase{"PathThatDoesNotDrain",
-                 0x6A43,
-                 {CallError(kUut, "DIO_StreamSetClocks", 5)},
-                 Warning("-3.5", "8"),
-                 {"Error 995 writing frame to board under test."},
-                 1}),
+        FifoCase{
+            "PathThatDoesNotDrain",
+            0x6A43,
+            {sim::CallErrorFault(kUut, "DIO_StreamSetClocks", 5)},
+            {"Error 5 setting clocks on board under test.", "Checking FIFO sizes...", kNotCompared},
+            {"Error 995 writing frame to board under test."},
+            1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FailedCallCase {
+  const char* name;
+  sim::Fault fault;  // counts the sequence's calls too: one open and one close on each board
+  const char* line;
+};
+
+void PrintTo(const FailedCallCase& value, std::ostream* os) {
+  *os << value.name;
+}
+
+class FifoCheckFailedCallTest : public ::testing::TestWithParam<FailedCallCase> {};
+
+// Any call the measurement rests on that fails is reported, and no size is claimed either way;
+// the run's verdict stays the sequence's.
+TEST_P(FifoCheckFailedCallTest, ReportsTheCallAndClaimsNoSize) {
+  BenchStation bench(IdealBench(0x6A43, {GetParam().fault}), kReadTimeout, kSlowSleep);
+  bench.console.checkFifoSize = true;
+  bench.Click();
+  const Lines lines = bench.Lines();
+  EXPECT_EQ(lines.front(), "Overall: PASS");
+  EXPECT_TRUE(bench.HasLine(GetParam().line));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], kNotCompared);
+  EXPECT_FALSE(bench.HasLine("FIFO sizes match."));
+  EXPECT_FALSE(bench.HasLine("Warning:"));
+  EXPECT_EQ(bench.console.banners.back(), kPass);
+  bench.ReturnToEventLoop();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, FifoCheckFailedCallTest,
+    ::testing::Values(
+        FailedCallCase{"WriterClock", sim::CallErrorFault(kUut, "DIO_StreamSetClocks", 31),
+                       "Error 31 setting clocks on board under test."},
+        FailedCallCase{"ReaderClock", sim::CallErrorFault(kRef, "DIO_StreamSetClocks", 31),
+                       "Error 31 setting clocks on REFERENCE board."},
+        FailedCallCase{"ReaderOpen", sim::CallErrorFault(kRef, "DIO_StreamOpen", 31, 2),
+                       "Error 31 while opening stream on REFERENCE board."},
+        FailedCallCase{"WriterOpen", sim::CallErrorFault(kUut, "DIO_StreamOpen", 31, 2),
+                       "Error 31 while opening stream on board under test."},
+        FailedCallCase{"ReaderReopen", sim::CallErrorFault(kRef, "DIO_StreamOpen", 31, 3),
+                       "Error 31 while opening stream on REFERENCE board."},
+        FailedCallCase{"ReaderClose", sim::CallErrorFault(kRef, "DIO_StreamClose", 31, 2),
+                       "Error 31 closing stream on REFERENCE board."},
+        FailedCallCase{"WriterClose", sim::CallErrorFault(kUut, "DIO_StreamClose", 31, 2),
+                       "Error 31 closing stream on board under test."},
+        FailedCallCase{"ReadBackFrame", sim::CallErrorFault(kRef, "DIO_StreamFrame", 31),
+                       "Error 31 reading frame from REFERENCE board."},
+        FailedCallCase{"ReferenceProductId", sim::CallErrorFault(kRef, "QueryDeviceInfo", 31),
+                       "Error 31 while querying device info on REFERENCE board."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FifoCheck, RunsAfterAnAbortedSequenceWithoutChangingTheVerdict) {
-  BenchStation bench(IdealBench(0x6A43, {CallError(kRef, "DIO_ConfigureEx", 5)}), kReadTimeout,
-                     kSlowSleep);
+  BenchStation bench(IdealBench(0x6A43, {sim::CallErrorFault(kRef, "DIO_ConfigureEx", 5)}),
+                     kReadTimeout, kSlowSleep);
   bench.console.checkDioConfig = true;
   bench.console.checkFifoSize = true;
   bench.Click();

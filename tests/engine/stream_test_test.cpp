@@ -74,10 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClockCase{3, 40, {kRef, 0.0, 41943040.0, false}, {kUut, 0.0, 0.0, false}}));
 
 TEST(StreamTest, MismatchesAreListedAndFailTheStage) {
-  sim::Fault stuck = MakeFault(FaultType::InputStuck, kRef);
-  stuck.mask = 0x0001;
-  stuck.level = 0;
-  BenchStation bench(IdealBench(sim::kUnderTestProductId, {stuck}));
+  BenchStation bench(IdealBench(sim::kUnderTestProductId, {sim::InputStuckFault(kRef, 0x0001, 0)}));
   bench.console.testNumber = 0;
   bench.Click(true);
   EXPECT_EQ(OwnLines(bench.Lines()),
@@ -121,12 +118,10 @@ TEST_P(OddTransferTest, FrameIsCompletedInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OddTransferTest,
-    ::testing::Values(TransferCase{"ShortTransferRefilled",
-                                   WithBytes(MakeFault(FaultType::ShortTransfer, kRef), 4096),
+    ::testing::Values(TransferCase{"ShortTransferRefilled", sim::ShortTransferFault(kRef, 4096),
                                    "    Bytes Remaining to transfer: 6144"},
                       // Every frame claims one byte more than it could hold.
-                      TransferCase{"ByteCountAboveWhatIsLeft",
-                                   WithBytes(MakeFault(FaultType::ByteCount, kRef), 16385, 0),
+                      TransferCase{"ByteCountAboveWhatIsLeft", sim::ByteCountFault(kRef, 16385, 0),
                                    "    StreamFrame read 16385 from REFERENCE board"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -207,24 +202,26 @@ TEST_P(LockUpTest, WatchdogGivesUpTellsTheOperatorAndEndsTheRun) {
   // Closing the devices lets the threads given up end; the fixture waits for them.
 }
 
-sim::Fault Stall(DeviceIndex board) {
-  return MakeFault(FaultType::StreamStall, board);
-}
+using sim::StreamStallFault;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LockUpTest,
     ::testing::Values(
-        LockUpCase{
-            "Both", {Stall(kRef), Stall(kUut)}, {kRef, kUut}, {}, "Both DIO threads locked up.", 2},
+        LockUpCase{"Both",
+                   {StreamStallFault(kRef), StreamStallFault(kUut)},
+                   {kRef, kUut},
+                   {},
+                   "Both DIO threads locked up.",
+                   2},
         // The UUT's 128 KiB FIFO takes the whole frame: the writer finishes, the reader starves.
         LockUpCase{"Reader",
-                   {Stall(kRef)},
+                   {StreamStallFault(kRef)},
                    {kRef},
                    {kUut},
                    "DIO read thread locked up on REFERENCE board.",
                    1},
         LockUpCase{"Writer",
-                   {Stall(kUut), CallError(kRef, "DIO_StreamFrame", 31, 1, 0)},
+                   {StreamStallFault(kUut), sim::CallErrorFault(kRef, "DIO_StreamFrame", 31, 1, 0)},
                    {kUut},
                    {kRef},
                    "DIO write thread locked up on board under test.",

@@ -93,6 +93,35 @@ TEST(TestSequence, GoodBenchPassesEveryStageWithItsLinesInOrder) {
   EXPECT_FALSE(bench.station.runInProgress);
 }
 
+// (bytes each empty frame claims to have read, how many of the UUT's read frames move nothing)
+class UndeliveredWordsTest
+    : public ::testing::TestWithParam<std::tuple<std::uint32_t, std::uint32_t>> {};
+
+// The UUT's read frames move nothing yet claim a whole frame or more. Every test writes the same
+// pattern, so the words an earlier test left in the read buffer would match: they must not pass.
+TEST_P(UndeliveredWordsTest, WordsThatNeverArrivedFail) {
+  const auto [bytes, frames] = GetParam();
+  BenchStation bench(IdealBench(
+      sim::kUnderTestProductId,
+      {sim::ShortTransferFault(kUut, 0, frames), sim::ByteCountFault(kUut, bytes, frames)}));
+  bench.TickAllOptions();
+  bench.console.runList = kAllTests;
+  bench.Click();
+  const Lines lines = bench.Lines();
+  EXPECT_EQ(lines.front(), "Overall: FAIL");
+  EXPECT_TRUE(bench.HasLine("Fast DIO: FAIL"));
+  EXPECT_GT(bench.CountStarting("\tMismatch @ "), 0);
+  EXPECT_EQ(bench.console.banners.back(), kFail);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UndeliveredWordsTest,
+                         ::testing::Combine(::testing::Values(16384u, 16386u, 4294967295u),
+                                            ::testing::Values(1u, 4u)),
+                         [](const auto& info) {
+                           return "Reports" + std::to_string(std::get<0>(info.param)) + "Over" +
+                                  std::to_string(std::get<1>(info.param)) + "Frames";
+                         });
+
 TEST(TestSequence, UntickedOptionsAndAnEmptyListStillPass) {
   BenchStation bench(IdealBench());
   bench.Click();
@@ -148,18 +177,8 @@ void PrintTo(const SlowDioCase& value, std::ostream* os) {
   *os << value.name;
 }
 
-sim::Fault Stuck(DeviceIndex board, std::uint32_t mask, int level) {
-  sim::Fault fault = MakeFault(FaultType::InputStuck, board);
-  fault.mask = mask;
-  fault.level = level;
-  return fault;
-}
-
-sim::Fault Crossed(int a, int b) {
-  sim::Fault fault = MakeFault(FaultType::LinesCrossed, 0);
-  fault.lines = {a, b};
-  return fault;
-}
+using sim::InputStuckFault;
+using sim::LinesCrossedFault;
 
 class SlowDioTest : public ::testing::TestWithParam<SlowDioCase> {};
 
@@ -190,17 +209,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SlowDioTest,
     ::testing::Values(
         SlowDioCase{"InputStuckHigh",
-                    Stuck(kRef, 0x20, 1),
+                    InputStuckFault(kRef, 0x20, 1),
                     {"Write ABC, Read D: FAIL", "Mismatch: 00000020 XOR 00000000 = 00000020",
                      "More mismatches...", "Bits that may be stuck high: 00000020"},
                     {}},
         SlowDioCase{"LinesCrossedBothWays",
-                    Crossed(8, 9),
+                    LinesCrossedFault(8, 9),
                     {"Write ABC, Read D: FAIL", "Mismatch: 01010201 XOR 01010101 = 00000300",
                      "More mismatches..."},
                     {"Bits with more complex errors: 0300", "Bits with more complex errors: 0300"}},
         SlowDioCase{"Bit31BothWays",
-                    Crossed(30, 31),
+                    LinesCrossedFault(30, 31),
                     {"Write ABC, Read D: FAIL", "Mismatch: 80404040 XOR 40404040 = C0000000",
                      "More mismatches..."},
                     {"Bits with more complex errors: C0000000",
@@ -209,8 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TestSequence, UnplugDuringSlowDioEndsTheRun) {
   // Stream check: 2 opens and 2 closes; pass 1: 2 configurations, then 4 calls per pattern.
-  sim::Fault unplug = MakeFault(FaultType::Unplug, kUut);
-  unplug.afterCalls = 4 + 2 + 4 * 10;
+  const sim::Fault unplug = sim::UnplugFault(kUut, 4 + 2 + 4 * 10);
   BenchStation bench(IdealBench(sim::kUnderTestProductId, {unplug}));
   bench.console.checkSlowDio = true;
   bench.console.runList = kAllTests;
@@ -228,7 +246,8 @@ TEST(TestSequence, UnplugDuringSlowDioEndsTheRun) {
 }
 
 TEST(TestSequence, FailingBasicConfigEndsTheRun) {
-  BenchStation bench(IdealBench(sim::kUnderTestProductId, {CallError(kRef, "DIO_ConfigureEx", 5)}));
+  BenchStation bench(
+      IdealBench(sim::kUnderTestProductId, {sim::CallErrorFault(kRef, "DIO_ConfigureEx", 5)}));
   bench.console.checkDioConfig = true;
   bench.Click();
   EXPECT_EQ(bench.Lines(),
@@ -252,8 +271,8 @@ void PrintTo(const CloseFailCase& value, std::ostream* os) {
 class StreamCloseTest : public ::testing::TestWithParam<CloseFailCase> {};
 
 TEST_P(StreamCloseTest, FailingCloseEndsTheRun) {
-  BenchStation bench(
-      IdealBench(sim::kUnderTestProductId, {CallError(GetParam().board, "DIO_StreamClose", 31)}));
+  BenchStation bench(IdealBench(sim::kUnderTestProductId,
+                                {sim::CallErrorFault(GetParam().board, "DIO_StreamClose", 31)}));
   bench.console.checkDioConfig = GetParam().basicConfig;
   bench.console.runList = kAllTests;
   bench.Click();
@@ -280,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TestSequence, FailingFinalConfigurationFailsOverallOnly) {
   // Basic Config makes the reference board's first configuration; the final one is its second.
   BenchStation bench(
-      IdealBench(sim::kUnderTestProductId, {CallError(kRef, "DIO_ConfigureEx", 5, 2)}));
+      IdealBench(sim::kUnderTestProductId, {sim::CallErrorFault(kRef, "DIO_ConfigureEx", 5, 2)}));
   bench.console.checkDioConfig = true;
   bench.Click();
   EXPECT_EQ(
