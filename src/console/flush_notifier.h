@@ -1,5 +1,5 @@
 // Carries the "flush the log queue" notification from any thread to the window's thread, as one
-// queued call per text.
+// queued call (the queue never has more than one outstanding).
 //
 // The queue calls its notifier outside its own lock, so a worker thread may still be inside the
 // notifier while the window closes. The target is therefore guarded here: once Detach() has

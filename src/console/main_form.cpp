@@ -49,7 +49,7 @@ TMainForm::TMainForm(FormSetup setup)
   ConnectHandlers();
   FormCreate();
   // Its first tick comes once the event loop runs.
-  CheckTime_->start();
+  StartCheckTime();
 }
 
 TMainForm::~TMainForm() {
@@ -62,7 +62,7 @@ void TMainForm::FormCreate() {
                  QString::fromStdString(setup_.captionSuffix));
   perfFrequency_ = setup_.clock->Frequency();
   TrackBar1Change(c_.TrackBar1);
-  // The queue's notification: one queued flush per text, run on this window's thread.
+  // The queue's notification: one queued flush at a time, run on this window's thread.
   flushNotifier_ =
       std::make_shared<FlushNotifier>(this, [this] { station_.log.FlushPendingLog(); });
   station_.log.Queue()->SetNotifier([notifier = flushNotifier_] { notifier->Notify(); });
@@ -76,7 +76,7 @@ void TMainForm::FormCreate() {
 void TMainForm::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
-  CheckTime_->stop();
+  StopCheckTime();
   // First the queue (it forgets its notifier under its lock), then the window's end of the
   // notification, for a thread that was already inside it.
   station_.log.Queue()->Close();
@@ -118,13 +118,16 @@ void TMainForm::SetTestNewButtonEnabled(bool enabled) {
 }
 
 bool TMainForm::IsCheckTimeEnabled() const {
-  return CheckTime_->isActive();
+  return checkTimeEnabled_;
 }
 void TMainForm::StopCheckTime() {
+  checkTimeEnabled_ = false;
   CheckTime_->stop();
 }
 void TMainForm::StartCheckTime() {
-  if (!destroyed_) CheckTime_->start();
+  if (destroyed_) return;
+  checkTimeEnabled_ = true;
+  if (setup_.detectionTimer == DetectionTimer::Runs) CheckTime_->start();
 }
 
 void TMainForm::ShowBanner(StatusCode state) {

@@ -27,8 +27,15 @@ inline constexpr const char* kBlurbText =
     "Plug in the reference board and a board to test, connect them with a 1:1 cable, and click "
     "one of the Test buttons.";
 
+// Who runs the 100 ms detection tick.
+enum class DetectionTimer {
+  Runs,            // the window's timer, as the operator's window has it
+  DrivenByCaller,  // nobody: a test calls CheckTimeTimerTick itself and never races a timer
+};
+
 struct FormSetup {
   DeviceLibraryPtr library;
+  DetectionTimer detectionTimer = DetectionTimer::Runs;
   std::optional<VersionRecord> version = BuildVersionRecord();
   // Added after the version, e.g. to tell a simulated bench from real boards.
   std::string captionSuffix;
@@ -96,6 +103,7 @@ class TMainForm final : public QWidget, public Console {
   QtPane detailPane_;
   Station station_;
   QTimer* CheckTime_ = nullptr;
+  bool checkTimeEnabled_ = false;  // what the engine sees; the timer runs only when it should
   FlushNotifierPtr flushNotifier_;
   std::int64_t perfFrequency_ = 0;
   bool closeAfterRun_ = false;

@@ -14,9 +14,12 @@ void PendingLog::Push(LogPane pane, std::string_view text) {
     std::lock_guard lock(LogMutex);
     if (closed_) return;
     entries_.push_back(PendingEntry{pane, std::string(text)});
-    notify = notifier_;
+    if (!notified_ && notifier_) {
+      notify = notifier_;
+      notified_ = true;
+    }
   }
-  // One notification per text, posted after the lock is released.
+  // Posted after the lock is released.
   if (notify) (*notify)();
 }
 
@@ -24,6 +27,7 @@ std::vector<PendingEntry> PendingLog::TakeAll() {
   std::vector<PendingEntry> taken;
   std::lock_guard lock(LogMutex);
   taken.swap(entries_);
+  notified_ = false;
   return taken;
 }
 

@@ -24,14 +24,15 @@ class PendingLog {
  public:
   using Notifier = std::function<void()>;
 
-  // Called once for every queued text, outside the lock, from the queueing thread. It must only
-  // post a notification (the window runs the flush on its own thread).
+  // Called from the queueing thread, outside the lock, when a text arrives and no notification is
+  // outstanding: however fast threads queue, at most one flush is ever pending for the window.
+  // It must only post a notification (the window runs the flush on its own thread).
   void SetNotifier(Notifier notifier);
 
-  // Queues a copy of the text and notifies. Dropped once the queue is closed.
+  // Queues a copy of the text and notifies if no flush is pending. Dropped once closed.
   void Push(LogPane pane, std::string_view text);
 
-  // Takes every entry queued so far, in queue order.
+  // Takes every entry queued so far, in queue order; the next text notifies again.
   std::vector<PendingEntry> TakeAll();
 
   // The window is going: forget the notifier and what is queued, drop what comes later.
@@ -42,6 +43,7 @@ class PendingLog {
   mutable std::mutex LogMutex;
   std::vector<PendingEntry> entries_;
   std::shared_ptr<const Notifier> notifier_;
+  bool notified_ = false;  // a notification is out and no TakeAll has answered it yet
   bool closed_ = false;
 };
 

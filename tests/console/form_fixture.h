@@ -43,6 +43,9 @@ inline std::unique_ptr<TMainForm> MakeForm(
   FormSetup setup;
   setup.library = std::move(library);
   setup.version = version;
+  // The test ticks detection itself: on a busy machine the 100 ms timer would otherwise fire
+  // whenever a test processes events.
+  setup.detectionTimer = DetectionTimer::DrivenByCaller;
   return std::make_unique<TMainForm>(std::move(setup));
 }
 

@@ -220,6 +220,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {kUut},
                    "DIO read thread locked up on REFERENCE board.",
                    1},
+        // Every read frame returns at once with nothing: the reader never blocks, and never
+        // finishes either.
+        LockUpCase{"ReaderGetsNothing",
+                   {sim::ShortTransferFault(kRef, 0, 0)},
+                   {},
+                   {kUut},
+                   "DIO read thread locked up on REFERENCE board.",
+                   1},
         LockUpCase{"Writer",
                    {StreamStallFault(kUut), sim::CallErrorFault(kRef, "DIO_StreamFrame", 31, 1, 0)},
                    {kUut},

@@ -89,15 +89,15 @@ TEST_F(LogTest, QueuedTextFromTheWindowThreadStandsAfterLaterDirectLines) {
   EXPECT_EQ(result.Lines(), (Lines{"Fast DIO: ", "Bits with more complex errors: 0300"}));
 }
 
-TEST_F(LogTest, TenQueuedTextsArriveAtTheFirstFlushInOrder) {
+TEST_F(LogTest, TenQueuedTextsArriveAtOneFlushInOrder) {
   int notifications = 0;
   log.Queue()->SetNotifier([&] { ++notifications; });
   for (int i = 0; i < 10; ++i) log.LogFromThread("line " + std::to_string(i));
-  EXPECT_EQ(notifications, 10);
+  EXPECT_EQ(notifications, 1);
   log.FlushPendingLog();
   ASSERT_EQ(result.LineCount(), 10);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(result.Line(i), "line " + std::to_string(i));
-  for (int i = 1; i < 10; ++i) log.FlushPendingLog();  // the other nine find nothing
+  log.FlushPendingLog();  // finds nothing
   EXPECT_EQ(result.LineCount(), 10);
 }
 

@@ -40,7 +40,9 @@ TEST(PendingLog, SeveralThreadsEachKeepTheirOwnOrder) {
   for (auto& thread : threads) thread.join();
   log.FlushPendingLog();
 
-  EXPECT_EQ(notifications.load(), kThreads * kTexts);
+  // At most one notification between two flushes, however many texts came.
+  EXPECT_GE(notifications.load(), 1);
+  EXPECT_LE(notifications.load(), 50 + 1 + 1);
   std::map<int, int> next;  // per thread: the next number expected
   for (const auto* pane : {static_cast<const Pane*>(&result), static_cast<const Pane*>(&detail)}) {
     next.clear();
@@ -53,6 +55,20 @@ TEST(PendingLog, SeveralThreadsEachKeepTheirOwnOrder) {
     }
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(next[t], kTexts + (pane == &result ? 0 : 1));
   }
+}
+
+TEST(PendingLog, OneNotificationUntilTheWindowHasFlushed) {
+  PendingLog queue;
+  int notifications = 0;
+  queue.SetNotifier([&] { ++notifications; });
+  for (int i = 0; i < 1000; ++i) queue.Push(LogPane::ResultPane, "empty frame");
+  EXPECT_EQ(notifications, 1);
+  EXPECT_EQ(queue.TakeAll().size(), 1000u);
+  EXPECT_TRUE(queue.TakeAll().empty());
+  EXPECT_EQ(notifications, 1);  // nothing new, nothing to flush
+  queue.Push(LogPane::DetailPane, "next");
+  queue.Push(LogPane::DetailPane, "and next");
+  EXPECT_EQ(notifications, 2);
 }
 
 TEST(PendingLog, OutlivesTheWindowAndDropsLateTexts) {
