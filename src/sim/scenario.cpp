@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
+#include "log/text_format.h"
 #include "sim/scenario_parts.h"
+#include "sim/scenario_shape.h"
 #include "sim/scenario_values.h"
 
 namespace station::sim {
@@ -13,6 +14,15 @@ namespace {
 using nlohmann::json;
 
 constexpr std::uint64_t kLastIndex = kMaxDevices - 1;
+constexpr std::uint64_t kLastProductId = 0xFFFF;  // USB product IDs are 16 bits
+constexpr std::size_t kEepromBytes = 256;
+constexpr std::uintmax_t kMaxFileBytes = 1024 * 1024;  // far more than any bench needs
+constexpr std::size_t kMessageLength = 80;  // of a parser's own words quoted in a message
+
+std::optional<std::string> SizeProblem(std::uintmax_t bytes) {
+  if (bytes <= kMaxFileBytes) return std::nullopt;
+  return "the file is larger than 1 MiB (" + std::to_string(bytes) + " bytes)";
+}
 
 std::string Entry(std::size_t position) {
   return "board entry " + std::to_string(position + 1);
@@ -66,7 +76,7 @@ std::optional<BoardSpec> ReadBoard(const json& entry, std::size_t position, std:
     problem = where + ": index " + what;
     return std::nullopt;
   }
-  if (const auto id = ReadNumber(entry["product_id"], 0, 0xFFFFFFFFu, what)) {
+  if (const auto id = ReadNumber(entry["product_id"], 0, kLastProductId, what)) {
     board.productId = static_cast<std::uint32_t>(*id);
   } else {
     problem = where + ": product_id " + what;
@@ -76,6 +86,15 @@ std::optional<BoardSpec> ReadBoard(const json& entry, std::size_t position, std:
     auto bytes = ReadHexBytes(entry["eeprom"], what);
     if (!bytes) {
       problem = where + ": eeprom " + what;
+      return std::nullopt;
+    }
+    if (bytes->empty()) {
+      problem = where + ": eeprom is empty (leave it out for an EEPROM that holds nothing)";
+      return std::nullopt;
+    }
+    if (bytes->size() > kEepromBytes) {
+      problem = where + ": eeprom has " + std::to_string(bytes->size()) +
+                " bytes; a board's holds " + std::to_string(kEepromBytes);
       return std::nullopt;
     }
     board.eeprom = std::move(*bytes);
@@ -179,35 +198,58 @@ ScenarioResult ParseScenario(std::string_view jsonText, const std::string& fileN
   const auto refuse = [&fileName](const std::string& problem) {
     return ScenarioResult{std::nullopt, "scenario file '" + fileName + "': " + problem};
   };
+  if (const auto tooLarge = SizeProblem(jsonText.size())) return refuse(*tooLarge);
+  // The shape's problems come first: the parser scans past them, so any error it finds lies later.
+  ShapeCheck shape;
   json root;
   try {
-    root = json::parse(jsonText.begin(), jsonText.end());
+    root = json::parse(jsonText.begin(), jsonText.end(),
+                       [&shape](int, json::parse_event_t event, json& parsed) {
+                         return shape.Keep(event, parsed);
+                       });
   } catch (const json::parse_error& error) {
+    if (!shape.Problem().empty()) return refuse(shape.Problem());
     return refuse("malformed JSON at " + PlaceOf(jsonText, error.byte));
+  } catch (const json::out_of_range&) {
+    if (!shape.Problem().empty()) return refuse(shape.Problem());
+    return refuse("a number too large to read");
   } catch (const json::exception& error) {
-    return refuse("malformed JSON (" + std::string(error.what()) + ")");
+    if (!shape.Problem().empty()) return refuse(shape.Problem());
+    return refuse("malformed JSON (" + Shortened(error.what(), kMessageLength) + ")");
   }
+  if (!shape.Problem().empty()) return refuse(shape.Problem());
   std::string problem;
   std::optional<BenchConfig> config;
   try {
     config = ReadBench(root, problem);
   } catch (const json::exception& error) {
-    problem = "unreadable value (" + std::string(error.what()) + ")";
+    problem = "unreadable value (" + Shortened(error.what(), kMessageLength) + ")";
   }
   if (!config) return refuse(problem);
   return ScenarioResult{std::move(config), {}};
 }
 
 ScenarioResult LoadScenarioFile(const std::filesystem::path& file) {
+  const auto refuse = [&file](const std::string& problem) {
+    return ScenarioResult{std::nullopt, "scenario file '" + file.string() + "': " + problem};
+  };
   std::error_code error;
   std::ifstream in;
-  if (std::filesystem::is_regular_file(file, error)) in.open(file, std::ios::binary);
-  std::ostringstream text;
-  if (in.is_open()) text << in.rdbuf();
-  if (!in.is_open() || in.bad()) {
-    return ScenarioResult{std::nullopt, "scenario file '" + file.string() + "': cannot be read"};
+  std::uintmax_t bytes = 0;
+  if (std::filesystem::is_regular_file(file, error)) {
+    bytes = std::filesystem::file_size(file, error);
+    if (!error) {
+      // Refused before a byte is read: a huge file costs nothing.
+      if (const auto tooLarge = SizeProblem(bytes)) return refuse(*tooLarge);
+      in.open(file, std::ios::binary);
+    }
   }
-  return ParseScenario(text.str(), file.string());
+  // At most one byte past the limit, in case the file grew since its size was read.
+  std::string text(static_cast<std::size_t>(kMaxFileBytes + 1), '\0');
+  if (in.is_open()) in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!in.is_open() || in.bad()) return refuse("cannot be read");
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return ParseScenario(text, file.string());
 }
 
 }  // namespace station::sim

@@ -6,7 +6,9 @@
 //    "faults": [{"type": "input-stuck", "board": N, "mask": N, "level": 0|1}, ...]}
 //
 // Numbers are JSON numbers or "0x" hex strings. Anything else is refused with one line that
-// names the file and the problem; board entries and faults are counted from 1.
+// names the file and the problem; board entries and faults are counted from 1. So is what no bench
+// needs: a file above 1 MiB, nesting deeper than 64 levels, a key twice in one object, a product
+// ID above 0xFFFF, an EEPROM empty or above 256 bytes, more than 256 faults.
 #pragma once
 
 #include <filesystem>

@@ -14,6 +14,9 @@ using nlohmann::json;
 
 constexpr std::uint64_t kAll32 = 0xFFFFFFFFu;
 constexpr std::uint64_t kLastLine = 31;
+constexpr std::size_t kMaxFaults = 256;           // more than a bench can use
+constexpr std::uint64_t kFrameBytes = 512;        // a FIFO holds whole frames
+constexpr std::uint64_t kMaxFifoBytes = 1 << 20;  // more than any board holds
 
 struct FaultForm {
   std::string_view name;
@@ -108,6 +111,10 @@ bool ReadKey(std::string_view key, const json& value, const std::vector<BoardSpe
   } else if (key == "code") {
     const auto code = number(0, kAll32);
     if (!code) return false;
+    if (*code == 0) {
+      problem = "code 0 means success: a failing call needs another code";
+      return false;
+    }
     fault.code = static_cast<ResultCode>(*code);
   } else if (key == "nth") {
     const auto nth = number(1, kAll32);
@@ -117,6 +124,14 @@ bool ReadKey(std::string_view key, const json& value, const std::vector<BoardSpe
     const auto times = number(0, kAll32);
     if (!times) return false;
     fault.times = static_cast<std::uint32_t>(*times);
+  } else if (key == "bytes" && fault.type == FaultType::FifoBytes) {
+    const auto bytes = number(kFrameBytes, kMaxFifoBytes);
+    if (!bytes) return false;
+    if (*bytes % kFrameBytes != 0) {
+      problem = "bytes " + Quote(value) + " is not a whole number of 512-byte frames";
+      return false;
+    }
+    fault.bytes = static_cast<std::uint32_t>(*bytes);
   } else if (key == "bytes") {
     const auto bytes = number(0, kAll32);
     if (!bytes) return false;
@@ -167,6 +182,11 @@ std::optional<std::vector<Fault>> ReadFaults(const json& faults,
                                              std::string& problem) {
   if (!faults.is_array()) {
     problem = "faults: " + Quote(faults) + " is not a list";
+    return std::nullopt;
+  }
+  if (faults.size() > kMaxFaults) {
+    problem = "faults: " + std::to_string(faults.size()) + " faults, more than the " +
+              std::to_string(kMaxFaults) + " a bench can use";
     return std::nullopt;
   }
   std::vector<Fault> read;

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "log/text_format.h"
+
 namespace station::sim {
 namespace {
 
@@ -26,12 +28,48 @@ bool IsHexDigits(std::string_view text) {
   return !text.empty();
 }
 
+void QuoteStringInto(const std::string& string, std::size_t limit, std::string& text) {
+  // Cut first: a cut UTF-8 sequence is written as U+FFFD, not copied broken.
+  text += nlohmann::json(string.substr(0, limit + 1))
+              .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Writes the value as JSON until `text` holds more than `limit` bytes, so that a huge or deeply
+// nested value costs no more than the part shown. Each level adds a bracket, so the recursion stops
+// within `limit` levels.
+void QuoteInto(const nlohmann::json& value, std::size_t limit, std::string& text) {
+  if (text.size() > limit) return;
+  if (value.is_string()) {
+    QuoteStringInto(value.get_ref<const std::string&>(), limit, text);
+  } else if (value.is_object() || value.is_array()) {
+    const bool object = value.is_object();
+    text += object ? '{' : '[';
+    bool first = true;
+    for (const auto& item : value.items()) {
+      if (text.size() > limit) return;
+      if (!first) text += ',';
+      first = false;
+      if (object) {
+        QuoteStringInto(item.key(), limit, text);
+        text += ':';
+      }
+      QuoteInto(item.value(), limit, text);
+    }
+    text += object ? '}' : ']';
+  } else if (value.is_number_integer() && !value.is_number_unsigned() &&
+             value.get<std::int64_t>() == 0) {
+    text += "-0";  // the parser keeps a signed integer only for a leading minus
+  } else {
+    text += value.dump();
+  }
+}
+
 }  // namespace
 
 std::string Quote(const nlohmann::json& value) {
-  std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  if (text.size() > kQuoteLength) text = text.substr(0, kQuoteLength) + "...";
-  return text;
+  std::string text;
+  QuoteInto(value, kQuoteLength, text);
+  return Shortened(std::move(text), kQuoteLength);
 }
 
 std::optional<std::uint64_t> ReadNumber(const nlohmann::json& value, std::uint64_t least,

@@ -91,6 +91,28 @@ TEST(ScenarioTest, ABenchOfOneBoardHasNoCable) {
   EXPECT_FALSE(result.config->cable);
 }
 
+// The largest values that a bench can use are taken, and so is a UTF-8 byte-order mark (editors on
+// Windows write one).
+TEST(ScenarioTest, ValuesAtTheLimitsAndAByteOrderMarkAreTaken) {
+  std::string faults;
+  for (int n = 0; n < 254; ++n) faults += R"({"type": "stream-stall", "board": 0}, )";
+  faults += R"({"type": "fifo-bytes", "board": 0, "bytes": 512},
+               {"type": "fifo-bytes", "board": 1, "bytes": "0x100000"})";
+  std::string eeprom = "01 D0 01 61";
+  for (int n = 4; n < 256; ++n) eeprom += " FF";
+  const ScenarioResult result = ParseScenario(
+      "\xEF\xBB\xBF{\"boards\": [{\"index\": 0, \"product_id\": \"0xFFFF\", \"eeprom\": \"" +
+          eeprom + "\"}, {\"index\": 1, \"product_id\": 1}], \"faults\": [" + faults + "]}",
+      "limits.json");
+  ASSERT_TRUE(result.config) << result.error;
+
+  EXPECT_EQ(result.config->boards[0].productId, 0xFFFFu);
+  EXPECT_EQ(result.config->boards[0].eeprom.size(), 256u);
+  ASSERT_EQ(result.config->faults.size(), 256u);
+  EXPECT_EQ(result.config->faults[254].bytes, 512u);
+  EXPECT_EQ(result.config->faults[255].bytes, 1048576u);
+}
+
 struct BadCase {
   std::string name;
   std::string json;
@@ -112,6 +134,24 @@ TEST_P(BadScenario, IsRefusedWithOneLineNamingTheFileAndTheProblem) {
 // A good board list, for the cases whose problem lies elsewhere.
 const std::string kTwo =
     R"("boards": [{"index": 0, "product_id": "0x6A43"}, {"index": 1, "product_id": "0x6A40"}])";
+
+std::string Nested(std::size_t levels, const std::string& inside = {}) {
+  return std::string(levels, '[') + inside + std::string(levels, ']');
+}
+
+std::string Faults(int count) {
+  std::string list;
+  for (int n = 0; n < count; ++n)
+    list += std::string(n ? ", " : "") + R"({"type": "stream-stall", "board": 0})";
+  return "{" + kTwo + R"(, "faults": [)" + list + "]}";
+}
+
+std::string FifoBytes(const std::string& bytes) {
+  return "{" + kTwo + R"(, "faults": [{"type": "fifo-bytes", "board": 1, "bytes": )" + bytes +
+         "}]}";
+}
+
+constexpr std::size_t kMiB = 1024 * 1024;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadScenario,
@@ -138,12 +178,51 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"FractionalNumber", R"({"boards": [{"index": 0.5, "product_id": 1}]})",
                 "board entry 1: index 0.5 is not a number (a whole number, or a \"0x\" hex "
                 "string)"},
-        BadCase{"ProductIdTooWide", R"({"boards": [{"index": 0, "product_id": "0x100000000"}]})",
-                "board entry 1: product_id \"0x100000000\" is outside 0..4294967295"},
+        BadCase{"ProductIdTooWide", R"({"boards": [{"index": 0, "product_id": "0x10000"}]})",
+                "board entry 1: product_id \"0x10000\" is outside 0..65535"},
+        BadCase{"NegativeZeroIndex", R"({"boards": [{"index": -0, "product_id": 1}]})",
+                "board entry 1: index -0 is not a number (a whole number, or a \"0x\" hex "
+                "string)"},
+        BadCase{"NumberTooLargeToRead", R"({"boards": [{"index": 1e400, "product_id": 1}]})",
+                "a number too large to read"},
         BadCase{"UnknownBoardKey", R"({"boards": [{"index": 0, "product_id": 1, "name": "a"}]})",
                 "board entry 1: unknown key \"name\""},
         BadCase{"BadEeprom", R"({"boards": [{"index": 0, "product_id": 1, "eeprom": "01 D"}]})",
                 "board entry 1: eeprom \"D\" is not a hex byte (two hex digits)"},
+        BadCase{"EmptyEeprom", R"({"boards": [{"index": 0, "product_id": 1, "eeprom": "  "}]})",
+                "board entry 1: eeprom is empty (leave it out for an EEPROM that holds nothing)"},
+        BadCase{"EepromLongerThanABoards",
+                R"({"boards": [{"index": 0, "product_id": 1, "eeprom": ")" +
+                    [] {
+                      std::string bytes;
+                      for (int n = 0; n < 257; ++n) bytes += "00 ";
+                      return bytes;
+                    }() +
+                    R"("}]})",
+                "board entry 1: eeprom has 257 bytes; a board's holds 256"},
+        BadCase{"KeyGivenTwice", R"({"boards": [], "boards": [{"index": 0, "product_id": 1}]})",
+                "key \"boards\" is given twice"},
+        BadCase{"BoardKeyGivenTwice", R"({"boards": [{"index": 0, "product_id": 1},
+                                                     {"index": 1, "product_id": 1, "index": 2}]})",
+                "board entry 2: key \"index\" is given twice"},
+        BadCase{"FaultKeyGivenTwice",
+                "{" + kTwo + R"(, "faults": [{"type": "stream-stall", "board": 0, "board": 1}]})",
+                "fault 1: key \"board\" is given twice"},
+        BadCase{"NestedDeeperThanAnyBench",
+                R"({"timing": )" + Nested(100000) + R"(, "boards": []})",
+                "timing: nested deeper than 64 levels"},
+        BadCase{"NestedDeeperInABoard",
+                R"({"boards": [{"index": 0, "product_id": 1}, {"index": )" + Nested(64) + "}]}",
+                "board entry 2: nested deeper than 64 levels"},
+        BadCase{"NestedDeeperAtTheTop", Nested(65), "nested deeper than 64 levels"},
+        BadCase{"DeepValueQuotedShort", R"({"timing": )" + Nested(63) + R"(, "boards": []})",
+                "timing: " + std::string(40, '[') + "... is neither \"ideal\" nor \"realistic\""},
+        BadCase{"LongValueQuotedShort",
+                R"({"timing": ")" + std::string(100000, 'x') + R"(", "boards": []})",
+                "timing: \"" + std::string(39, 'x') + "... is neither \"ideal\" nor \"realistic\""},
+        BadCase{
+            "LargerThanAnyBenchNeeds", "{" + kTwo + "}" + std::string(kMiB, ' '),
+            "the file is larger than 1 MiB (" + std::to_string(kMiB + 2 + kTwo.size()) + " bytes)"},
         BadCase{"CableToAMissingBoard", "{" + kTwo + R"(, "cable": [0, 7]})",
                 "cable: board 7 is not on the bench"},
         BadCase{"CableOfOneBoard", "{" + kTwo + R"(, "cable": [1, 1]})",
@@ -170,6 +249,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "{" + kTwo + R"(, "faults": [{"type": "call-error", "board": 0,
                                                "function": "GetDevices", "code": 5}]})",
                 "fault 1: function \"GetDevices\" names no board, so it cannot be made to fail"},
+        BadCase{"CallErrorThatSucceeds",
+                "{" + kTwo + R"(, "faults": [{"type": "call-error", "board": 0,
+                                               "function": "DIO_ReadAll", "code": 0}]})",
+                "fault 1: code 0 means success: a failing call needs another code"},
+        BadCase{"FifoOfNoBytes", FifoBytes("0"), "fault 1: bytes 0 is outside 512..1048576"},
+        BadCase{"FifoOfOneByte", FifoBytes("1"), "fault 1: bytes 1 is outside 512..1048576"},
+        BadCase{"FifoOfPartFrames", FifoBytes("\"0x3E8\""),
+                "fault 1: bytes \"0x3E8\" is not a whole number of 512-byte frames"},
+        BadCase{"FifoLargerThanABoards", FifoBytes("1049088"),
+                "fault 1: bytes 1049088 is outside 512..1048576"},
+        BadCase{"MoreFaultsThanABenchCanUse", Faults(257),
+                "faults: 257 faults, more than the 256 a bench can use"},
         BadCase{"LevelNotABit",
                 "{" + kTwo + R"(, "faults": [{"type": "line-stuck", "mask": 1, "level": 2}]})",
                 "fault 1: level 2 is outside 0..1"},
@@ -200,6 +291,18 @@ TEST(ScenarioFileTest, AFileIsReadAndNamedInItsMessage) {
   std::filesystem::remove(file);
 
   EXPECT_EQ(result.error, "scenario file '" + file.string() + "': board entry 1: no product_id");
+}
+
+TEST(ScenarioFileTest, AFileLargerThanAnyBenchNeedsIsRefusedUnread) {
+  const auto file = std::filesystem::path(::testing::TempDir()) / "sim_scenario_huge.json";
+  std::ofstream(file) << "{";
+  std::filesystem::resize_file(file, 50 * kMiB);  // sparse: no disk used
+
+  const ScenarioResult result = LoadScenarioFile(file);
+  std::filesystem::remove(file);
+
+  EXPECT_EQ(result.error, "scenario file '" + file.string() +
+                              "': the file is larger than 1 MiB (52428800 bytes)");
 }
 
 TEST(ScenarioFileTest, EveryShippedScenarioLoads) {
