@@ -4,9 +4,13 @@
 #include <map>
 #include <set>
 
+#include "log/text_format.h"
+
 namespace station {
 
 namespace {
+
+constexpr std::size_t kShownArgumentLength = 60;
 
 std::optional<int> ParseBounded(const std::string& text, int low, int high) {
   if (text.empty() || text.size() > 9) return std::nullopt;
@@ -28,7 +32,7 @@ std::optional<std::vector<int>> ParseTestList(const std::string& text, std::stri
     const std::string item = text.substr(start, comma - start);
     const auto number = ParseBounded(item, 0, 3);
     if (!number) {
-      error = "--list: \"" + item + "\" is not a test number 0..3";
+      error = "--list: " + QuoteArgument(item) + " is not a test number 0..3";
       return std::nullopt;
     }
     if (!seen.insert(*number).second) {
@@ -54,8 +58,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return [&error, name, low, high, assign](const std::string& value) {
       const auto number = ParseBounded(value, low, high);
       if (!number) {
-        error = std::string(name) + ": \"" + value + "\" is not a number " + std::to_string(low) +
-                ".." + std::to_string(high);
+        error = std::string(name) + ": " + QuoteArgument(value) + " is not a number " +
+                std::to_string(low) + ".." + std::to_string(high);
         return false;
       }
       assign(*number);
@@ -84,39 +88,41 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       {"--detail",
        {true, [&](const std::string& v) { return (options.actions.detailFile = v), true; }}},
   };
-  const std::map<std::string, bool*> flags = {
-      {"--check-dio-config", &options.actions.checkDioConfig},
-      {"--check-slow-dio", &options.actions.checkSlowDio},
-      {"--check-fifo-size", &options.actions.checkFifoSize},
-      {"--verbose-log", &options.actions.verboseLog},
+  struct Flag {
+    bool action;
+    bool* set;
+  };
+  const std::map<std::string, Flag> flags = {
+      {"--help", {false, &options.help}},
+      {"--headless", {false, &options.headless}},
+      {"--check-dio-config", {true, &options.actions.checkDioConfig}},
+      {"--check-slow-dio", {true, &options.actions.checkSlowDio}},
+      {"--check-fifo-size", {true, &options.actions.checkFifoSize}},
+      {"--verbose-log", {true, &options.actions.verboseLog}},
   };
 
   const auto fail = [&](std::string message) {
     return ParsedCommandLine{std::nullopt, std::move(message)};
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
+    const std::string& written = args[i];
+    std::string name = written == "-h" ? "--help" : written;
     std::optional<std::string> inlineValue;
     if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
       inlineValue = name.substr(eq + 1);
       name.resize(eq);
     }
-    if (name == "--help" || name == "-h") {
-      options.help = true;
-      continue;
-    }
-    if (name == "--headless" && !inlineValue) {
-      options.headless = true;
-      continue;
-    }
-    if (const auto flag = flags.find(name); flag != flags.end() && !inlineValue) {
-      *flag->second = true;
-      anyAction = true;
-      continue;
-    }
+    const auto flag = inlineValue ? flags.end() : flags.find(name);  // a flag takes no value
     const auto option = valueOptions.find(name);
-    if (option == valueOptions.end()) return fail("unknown option \"" + args[i] + "\"");
+    if (flag == flags.end() && option == valueOptions.end()) {
+      return fail("unknown option " + QuoteArgument(written));
+    }
     if (!given.insert(name).second) return fail(name + " is given twice");
+    if (flag != flags.end()) {
+      *flag->second.set = true;
+      anyAction = anyAction || flag->second.action;
+      continue;
+    }
     if (!inlineValue) {
       if (i + 1 >= args.size()) return fail(name + " needs a value");
       inlineValue = args[++i];
@@ -130,6 +136,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return fail("--screenshot shows the window; it cannot be combined with --headless");
   }
   return ParsedCommandLine{options, {}};
+}
+
+std::string QuoteArgument(const std::string& argument) {
+  return "\"" + Shortened(argument, kShownArgumentLength) + "\"";
 }
 
 std::string UsageText(const std::string& program) {

@@ -38,4 +38,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 std::string UsageText(const std::string& program);
 
+// An argument in double quotes for a refusal line, cut to a readable length.
+std::string QuoteArgument(const std::string& argument);
+
 }  // namespace station

@@ -7,6 +7,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "console/main_form.h"
@@ -23,6 +24,18 @@ void Tick(QCheckBox* box, bool wanted) {
 }
 
 }  // namespace
+
+std::optional<std::string> DetailFileProblem(const std::string& file) {
+  const std::string refusal = "--detail: " + QuoteArgument(file);
+  std::error_code error;
+  const std::filesystem::path path(file);
+  if (std::filesystem::is_directory(path, error)) return refusal + " is a folder";
+  const bool existed = std::filesystem::exists(path, error);
+  const bool writable = std::ofstream(path, std::ios::binary | std::ios::app).is_open();
+  if (!writable) return refusal + " cannot be written";
+  if (!existed) std::filesystem::remove(path, error);  // a failure leaves an empty file: harmless
+  return std::nullopt;
+}
 
 HeadlessRun::HeadlessRun(TMainForm& form, HeadlessActions actions, std::ostream& out,
                          std::ostream& err)

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QObject>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "console/command_line.h"
 
@@ -16,6 +18,11 @@ inline constexpr int kExitPass = 0;
 inline constexpr int kExitFail = 1;
 inline constexpr int kExitNoRun = 2;  // also: a bad scenario file
 inline constexpr int kExitUsage = 64;
+
+// Whether the detail pane can be written to `file` at the end, tried before the run so that a run
+// is never spent for nothing: the file is opened for appending, which changes nothing in it, and
+// removed again when the check made it. Returns the one-line refusal, or nothing.
+std::optional<std::string> DetailFileProblem(const std::string& file);
 
 class HeadlessRun final : public QObject {
   Q_OBJECT

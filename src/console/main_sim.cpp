@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "console/command_line.h"
+#include "console/display_presence.h"
 #include "console/headless_run.h"
 #include "console/station_app.h"
 #include "sim/bench.h"
@@ -53,6 +54,13 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (options.actions.detailFile) {
+    if (const auto problem = station::DetailFileProblem(*options.actions.detailFile)) {
+      std::cerr << kProgram << ": " << *problem << '\n';
+      return station::kExitUsage;
+    }
+  }
+
   station::sim::BenchConfig config = station::sim::DefaultBenchConfig();
   if (options.scenarioFile) {
     station::sim::ScenarioResult scenario = station::sim::LoadScenarioFile(*options.scenarioFile);
@@ -63,6 +71,10 @@ int main(int argc, char** argv) {
     config = std::move(*scenario.config);
   }
 
+  if (!options.headless && station::FindDisplay() == station::DisplayPresence::Absent) {
+    std::cerr << kProgram << ": " << station::kNoDisplay << "; --headless runs without one\n";
+    return station::kExitNoDisplay;
+  }
   if (options.headless) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     qInstallMessageHandler(HeadlessMessages);

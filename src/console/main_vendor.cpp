@@ -1,12 +1,18 @@
 // The station on the board maker's library, loaded at run time.
 #include <QApplication>
 #include <clocale>
+#include <iostream>
 
+#include "console/display_presence.h"
 #include "console/station_app.h"
 #include "device/vendor_loader.h"
 
 int main(int, char** argv) {
   std::setlocale(LC_ALL, "");
+  if (station::FindDisplay() == station::DisplayPresence::Absent) {
+    std::cerr << "fast-production-test: " << station::kNoDisplay << '\n';
+    return station::kExitNoDisplay;
+  }
   int qtArgc = 1;  // the program takes no command line
   QApplication app(qtArgc, argv);
   station::PrepareApplication();

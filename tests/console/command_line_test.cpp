@@ -1,7 +1,12 @@
 // The simulated-bench program's command line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "console/command_line.h"
+#include "console/headless_run.h"
 
 namespace station {
 namespace {
@@ -39,9 +44,12 @@ TEST(CommandLineTest, DefaultsAreOneListedRunOnTheDefaultBench) {
 }
 
 TEST(CommandLineTest, RefusesWhatItCannotRun) {
+  Args manyFlags(10000, "--verbose-log");
+  manyFlags.insert(manyFlags.begin(), "--headless");
+  const std::string longText(131000, '7');
   const struct {
     Args args;
-    const char* error;
+    std::string error;
   } cases[] = {
       {{"--frobnicate"}, "unknown option \"--frobnicate\""},
       {{"scenario.json"}, "unknown option \"scenario.json\""},
@@ -60,12 +68,46 @@ TEST(CommandLineTest, RefusesWhatItCannotRun) {
       {{"--headless", "--screenshot", "a.png"},
        "--screenshot shows the window; it cannot be combined with --headless"},
       {{"--headless=yes"}, "unknown option \"--headless=yes\""},
+      {{"--help=foo"}, "unknown option \"--help=foo\""},
+      {{"-h=x"}, "unknown option \"-h=x\""},
+      {{"--headless", "--headless"}, "--headless is given twice"},
+      {{"-h", "--help"}, "--help is given twice"},
+      {manyFlags, "--verbose-log is given twice"},
+      // A refusal quotes at most 60 bytes of what was written, never cutting a UTF-8 character.
+      {{"--" + longText}, "unknown option \"--" + longText.substr(0, 58) + "...\""},
+      {{"--headless", "--clock", longText},
+       "--clock: \"" + longText.substr(0, 60) + "...\" is not a number 1..40"},
+      {{"--headless", "--list", "1," + std::string(59, 'x') + "\u00e9"},
+       "--list: \"" + std::string(59, 'x') + "...\" is not a test number 0..3"},
   };
   for (const auto& c : cases) {
     const auto parsed = ParseCommandLine(c.args);
     EXPECT_FALSE(parsed.options) << c.error;
     EXPECT_EQ(parsed.error, c.error);
   }
+}
+
+// Tried before the run, so that a run is not spent for a file that cannot hold its detail pane; the
+// check leaves no file behind and changes none.
+TEST(CommandLineTest, TheDetailFileIsTriedBeforeTheRun) {
+  const std::filesystem::path folder = ::testing::TempDir();
+  const auto fresh = folder / "console_detail_fresh.txt";
+  const auto kept = folder / "console_detail_kept.txt";
+  std::filesystem::remove(fresh);
+  std::ofstream(kept) << "earlier lines\n";
+
+  EXPECT_EQ(DetailFileProblem(""), "--detail: \"\" cannot be written");
+  EXPECT_EQ(DetailFileProblem("/nonexistent/d.txt"),
+            "--detail: \"/nonexistent/d.txt\" cannot be written");
+  EXPECT_EQ(DetailFileProblem(folder.string()),
+            "--detail: \"" + folder.string() + "\" is a folder");
+  EXPECT_EQ(DetailFileProblem(fresh.string()), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(fresh));
+  EXPECT_EQ(DetailFileProblem(kept.string()), std::nullopt);
+  std::stringstream text;
+  text << std::ifstream(kept).rdbuf();
+  EXPECT_EQ(text.str(), "earlier lines\n");
+  std::filesystem::remove(kept);
 }
 
 TEST(CommandLineTest, HelpNeedsNothingElse) {

@@ -56,16 +56,17 @@ std::vector<std::string> WithoutWriter(const std::vector<std::string>& lines) {
   return kept;
 }
 
-}  // namespace
-
-Outcome RunSim(const std::vector<std::string>& args) {
+Outcome Run(const std::string& program, const std::vector<std::string>& args, Display display) {
   const auto dir = std::filesystem::temp_directory_path();
   std::string tag = std::to_string(::getpid()) + "-" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name();
   std::replace(tag.begin(), tag.end(), '/', '_');  // parameterised names hold slashes
   const auto outFile = dir / ("station-e2e-" + tag + ".out");
   const auto errFile = dir / ("station-e2e-" + tag + ".err");
-  std::string command = "LC_ALL=C " + Quoted(STATION_SIM_PROGRAM);
+  std::string command = display == Display::None
+                            ? "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C "
+                            : "LC_ALL=C ";
+  command += Quoted(program);
   for (const std::string& arg : args) command += " " + Quoted(arg);
   command += " >" + Quoted(outFile.string()) + " 2>" + Quoted(errFile.string()) + " </dev/null";
   const int raw = std::system(command.c_str());
@@ -76,6 +77,16 @@ Outcome RunSim(const std::vector<std::string>& args) {
   std::filesystem::remove(outFile);
   std::filesystem::remove(errFile);
   return outcome;
+}
+
+}  // namespace
+
+Outcome RunSim(const std::vector<std::string>& args, Display display) {
+  return Run(STATION_SIM_PROGRAM, args, display);
+}
+
+Outcome RunProduction(Display display) {
+  return Run(STATION_PRODUCTION_PROGRAM, {}, display);
 }
 
 std::string Scenario(const std::string& name) {

@@ -12,8 +12,13 @@ struct Outcome {
   std::vector<std::string> err;
 };
 
+// What the programs find in the environment: the test's own (an offscreen platform), or no
+// display at all, as on a build machine.
+enum class Display { AsGiven, None };
+
 // Runs the program with these arguments under the C locale.
-Outcome RunSim(const std::vector<std::string>& args);
+Outcome RunSim(const std::vector<std::string>& args, Display display = Display::AsGiven);
+Outcome RunProduction(Display display);
 
 std::string Scenario(const std::string& name);               // path of scenarios/NAME.json
 std::vector<std::string> Expected(const std::string& name);  // lines of expected/NAME.txt

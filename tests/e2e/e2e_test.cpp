@@ -73,9 +73,15 @@ TEST(EndToEndTest, NoRunStartsWithoutABoardUnderTest) {
 }
 
 TEST(EndToEndTest, ABadCommandLineOrScenarioEndsWithOneLine) {
-  const auto broken = std::filesystem::temp_directory_path() /
-                      ("station-e2e-broken-" + std::to_string(::getpid()) + ".json");
+  const auto temp = std::filesystem::temp_directory_path();
+  const std::string tag = std::to_string(::getpid());
+  const auto broken = temp / ("station-e2e-broken-" + tag + ".json");
   std::ofstream(broken) << "{\"boards\": [";
+  // 100,000 levels deep, 200 KB: once a crash in quoting the value into the message.
+  const auto deep = temp / ("station-e2e-deep-" + tag + ".json");
+  std::ofstream(deep) << "{\"timing\": " << std::string(100000, '[') << std::string(100000, ']')
+                      << ", \"boards\": []}";
+  const auto unwritten = temp / ("station-e2e-unwritten-" + tag + ".txt");
   const struct {
     std::vector<std::string> args;
     int status;
@@ -84,18 +90,55 @@ TEST(EndToEndTest, ABadCommandLineOrScenarioEndsWithOneLine) {
       {{"--headless", "--clock", "41"}, 64},
       {{"--headless", "--list", "1,1"}, 64},
       {{"--check-slow-dio"}, 64},
+      {{"--help=foo"}, 64},
+      {{"--headless", "--headless"}, 64},
+      {{"--headless", "--" + std::string(100000, 'x')}, 64},
+      {{"--headless", "--detail", "/nonexistent/d.txt"}, 64},
+      {{"--headless", "--detail", ""}, 64},
+      {{"--headless", "--detail", temp.string()}, 64},
       {{"--headless", "--scenario", broken.string()}, 2},
       {{"--headless", "--scenario", "/nonexistent/bench.json"}, 2},
+      {{"--headless", "--scenario", deep.string()}, 2},
+      {{"--headless", "--detail", unwritten.string(), "--scenario", broken.string()}, 2},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.args.back());
+    SCOPED_TRACE(c.args.back().substr(0, 80));
     const Outcome outcome = RunSim(c.args);
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_TRUE(outcome.out.empty());
     ASSERT_EQ(outcome.err.size(), 1u);
     EXPECT_EQ(outcome.err[0].rfind("fast-production-test-sim: ", 0), 0u) << outcome.err[0];
+    EXPECT_LT(outcome.err[0].size(), 200u);
   }
+  // The detail file was checked before the refused run, and not left behind.
+  EXPECT_FALSE(std::filesystem::exists(unwritten));
   std::filesystem::remove(broken);
+  std::filesystem::remove(deep);
+}
+
+TEST(EndToEndTest, WithoutADisplayOnlyAHeadlessRunGoesOn) {
+  const std::string noDisplay = "no display to show the window on";
+  const struct {
+    Outcome outcome;
+    std::string line;
+  } refused[] = {
+      {RunSim({}, Display::None),
+       "fast-production-test-sim: " + noDisplay + "; --headless runs without one"},
+      {RunSim({"--screenshot", "w.png"}, Display::None),
+       "fast-production-test-sim: " + noDisplay + "; --headless runs without one"},
+      {RunProduction(Display::None), "fast-production-test: " + noDisplay},
+  };
+  for (const auto& c : refused) {
+    EXPECT_EQ(c.outcome.status, 2);
+    EXPECT_TRUE(c.outcome.out.empty());
+    EXPECT_EQ(c.outcome.err, std::vector<std::string>{c.line});
+  }
+
+  const Outcome headless =
+      RunSim(With({"--headless", "--single", "0"}, "good-bench"), Display::None);
+  EXPECT_EQ(headless.status, 0);
+  EXPECT_TRUE(headless.err.empty()) << headless.err.front();
+  EXPECT_EQ(headless.out.front(), "Overall: PASS");
 }
 
 }  // namespace
