@@ -235,9 +235,8 @@ ScenarioResult LoadScenarioFile(const std::filesystem::path& file) {
   };
   std::error_code error;
   std::ifstream in;
-  std::uintmax_t bytes = 0;
   if (std::filesystem::is_regular_file(file, error)) {
-    bytes = std::filesystem::file_size(file, error);
+    const std::uintmax_t bytes = std::filesystem::file_size(file, error);
     if (!error) {
       // Refused before a byte is read: a huge file costs nothing.
       if (const auto tooLarge = SizeProblem(bytes)) return refuse(*tooLarge);
