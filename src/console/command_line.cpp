@@ -139,7 +139,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string QuoteArgument(const std::string& argument) {
-  return "\"" + Shortened(argument, kShownArgumentLength) + "\"";
+  std::string quoted = "\"";  // built up in place: GCC 12 misreads "..." + a temporary at -O3
+  quoted += Shortened(argument, kShownArgumentLength);
+  quoted += '"';
+  return quoted;
 }
 
 std::string UsageText(const std::string& program) {
