@@ -1,6 +1,7 @@
 // The vendor loader on Linux and other POSIX systems.
 #include <dlfcn.h>
 
+#include <string>
 #include <system_error>
 
 #include "device/vendor_loader_platform.h"
@@ -10,8 +11,13 @@ namespace station::vendor_platform {
 OpenedModule OpenModule(const std::filesystem::path& file) {
   // A path with a slash is opened as it stands: LD_LIBRARY_PATH plays no part.
   if (void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) return {handle, {}};
-  const char* reason = dlerror();
-  return {nullptr, reason != nullptr ? reason : "the system loader gave no reason"};
+  const char* said = dlerror();
+  std::string reason = said != nullptr ? said : "the system loader gave no reason";
+  // dlerror() starts with the file's name, which the caller's line already gives.
+  if (const std::string lead = file.string() + ": "; reason.rfind(lead, 0) == 0) {
+    reason.erase(0, lead.size());
+  }
+  return {nullptr, reason};
 }
 
 void* FindSymbol(ModuleHandle handle, const char* name) {
