@@ -11,16 +11,19 @@ namespace {
 // spend the rest on the steady clock.
 constexpr auto kTimerSlack = std::chrono::milliseconds(2);
 
-// At most kTimerSlack of spinning, handing the processor on at each turn.
+// At most kTimerSlack of spinning. It keeps the processor: handing it on at each turn would let
+// any other runnable thread take a whole time slice (milliseconds on a busy machine).
 void SpinUntil(SimClock::time_point deadline) {
-  while (SimClock::now() < deadline) std::this_thread::yield();
+  while (SimClock::now() < deadline) {
+  }
 }
 
 }  // namespace
 
 void SleepUntil(SimClock::time_point deadline) {
-  if (SimClock::now() + kTimerSlack < deadline)
+  if (SimClock::now() + kTimerSlack < deadline) {
     std::this_thread::sleep_until(deadline - kTimerSlack);
+  }
   SpinUntil(deadline);
 }
 
