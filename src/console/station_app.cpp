@@ -29,7 +29,7 @@ int EndStation(TMainForm& form, int status) {
   form.FormDestroy();
   if (!ShutDownWorkers(form.station(), std::chrono::milliseconds(2000))) {
     // A thread still running may race the destructors of statics: end without them, once what
-    // was printed is out (std::_Exit flushes nothing; mingw has no std::quick_exit).
+    // was printed is out (std::_Exit flushes nothing, and every C++ library has it).
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(status);
