@@ -1,4 +1,5 @@
-// Stand-ins for the design's fonts, sized in pixels so that the screen's DPI does not change them.
+// The design's fonts (stand-ins where the system lacks them), sized in pixels so that the
+// screen's DPI does not change them.
 #pragma once
 
 #include <QFont>

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QTimer>
 #include <clocale>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -76,7 +75,7 @@ int main(int argc, char** argv) {
     return station::kExitNoDisplay;
   }
   if (options.headless) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(HeadlessMessages);
   }
   int qtArgc = 1;  // our options are ours alone

@@ -28,9 +28,11 @@ void ShowCentred(TMainForm& form) {
 int EndStation(TMainForm& form, int status) {
   form.FormDestroy();
   if (!ShutDownWorkers(form.station(), std::chrono::milliseconds(2000))) {
+    // A thread still running may race the destructors of statics: end without them, once what
+    // was printed is out (std::_Exit flushes nothing, and every C++ library has it).
     std::fflush(stdout);
     std::fflush(stderr);
-    std::quick_exit(status);
+    std::_Exit(status);
   }
   return status;
 }

@@ -4,54 +4,13 @@
 #include <string>
 #include <system_error>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
+#include "device/vendor_loader_platform.h"
 
 namespace station {
 
 namespace {
 
-#ifdef _WIN32
-using Handle = HMODULE;
-Handle OpenAbsolute(const std::filesystem::path& file) {
-  // Only the application folder and System32 may supply the library's own dependencies.
-  return LoadLibraryExW(file.c_str(), nullptr,
-                        LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32 |
-                            LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR);
-}
-void* Symbol(Handle handle, const char* name) {
-  return reinterpret_cast<void*>(GetProcAddress(handle, name));
-}
-void CloseHandleOf(Handle handle) {
-  FreeLibrary(handle);
-}
-std::filesystem::path OwnFolder() {
-  wchar_t buffer[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
-  if (length == 0 || length == MAX_PATH) return {};
-  return std::filesystem::path(buffer).parent_path();
-}
-#else
-using Handle = void*;
-Handle OpenAbsolute(const std::filesystem::path& file) {
-  // A path with a slash is opened as it stands: no search that the environment can steer.
-  return dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-}
-void* Symbol(Handle handle, const char* name) {
-  return dlsym(handle, name);
-}
-void CloseHandleOf(Handle handle) {
-  dlclose(handle);
-}
-std::filesystem::path OwnFolder() {
-  std::error_code error;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path{} : exe.parent_path();
-}
-#endif
+using vendor_platform::ModuleHandle;
 
 struct Entry {
   const char* name;
@@ -62,8 +21,8 @@ struct Entry {
 // as anyone (a worker thread included) holds it.
 class VendorLibrary final : public DeviceLibrary {
  public:
-  explicit VendorLibrary(Handle handle) : handle_(handle) {}
-  ~VendorLibrary() override { CloseHandleOf(handle_); }
+  explicit VendorLibrary(ModuleHandle handle) : handle_(handle) {}
+  ~VendorLibrary() override { vendor_platform::CloseModule(handle_); }
   VendorLibrary(const VendorLibrary&) = delete;
   VendorLibrary& operator=(const VendorLibrary&) = delete;
 
@@ -84,7 +43,7 @@ class VendorLibrary final : public DeviceLibrary {
         {"TERVEX_ClearFIFO", reinterpret_cast<void**>(&clearFifo_)},
     };
     for (const auto& entry : entries) {
-      *entry.slot = Symbol(handle_, entry.name);
+      *entry.slot = vendor_platform::FindSymbol(handle_, entry.name);
       if (*entry.slot == nullptr) return entry.name;
     }
     return {};
@@ -128,7 +87,7 @@ class VendorLibrary final : public DeviceLibrary {
   }
 
  private:
-  Handle handle_;
+  ModuleHandle handle_;
   TervexCloseDeviceFn closeDevice_ = nullptr;
   TervexGetDevicesFn getDevices_ = nullptr;
   TervexGetDeviceByEepromDataFn getDeviceByEeprom_ = nullptr;
@@ -151,17 +110,8 @@ LoadedLibrary NoBoards(std::string problem) {
 
 std::vector<std::filesystem::path> DefaultLibraryFolders() {
   std::vector<std::filesystem::path> folders;
-  if (auto own = OwnFolder(); !own.empty()) folders.push_back(own);
-#ifndef _WIN32
-  folders.emplace_back("/usr/local/lib");
-#if defined(__x86_64__)
-  folders.emplace_back("/usr/lib/x86_64-linux-gnu");
-#elif defined(__aarch64__)
-  folders.emplace_back("/usr/lib/aarch64-linux-gnu");
-#endif
-  folders.emplace_back("/usr/lib");
-  folders.emplace_back("/lib");
-#endif
+  if (auto own = vendor_platform::ProgramFolder(); !own.empty()) folders.push_back(own);
+  for (auto& folder : vendor_platform::SystemLibraryFolders()) folders.push_back(std::move(folder));
   return folders;
 }
 
@@ -173,11 +123,11 @@ LoadedLibrary LoadVendorLibrary(const std::vector<std::filesystem::path>& folder
     searched += (searched.empty() ? "" : ", ") + folder.string();
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) continue;
-    Handle handle = OpenAbsolute(file);
-    if (handle == nullptr) {
-      return NoBoards(file.string() + " could not be loaded");
+    auto opened = vendor_platform::OpenModule(file);
+    if (opened.handle == nullptr) {
+      return NoBoards(file.string() + " could not be loaded: " + opened.reason);
     }
-    auto library = std::make_shared<VendorLibrary>(handle);
+    auto library = std::make_shared<VendorLibrary>(opened.handle);
     if (auto missing = library->Resolve(); !missing.empty()) {
       return NoBoards(file.string() + " has no function " + missing);
     }

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
-#include <thread>
+
+#include "sim/bench_wait.h"
 
 namespace station::sim {
 namespace {
@@ -46,7 +47,7 @@ const Board* Bench::Present(DeviceIndex index) const {
 
 // The USB round trip is spent before the lock is taken, so that no call waits on another's.
 std::unique_lock<std::mutex> Bench::Begin() {
-  if (timing_ == Timing::Realistic) std::this_thread::sleep_until(SimClock::now() + kUsbRoundTrip);
+  if (timing_ == Timing::Realistic) SleepUntil(SimClock::now() + kUsbRoundTrip);
   std::unique_lock lock(mutex_);
   AdvanceAll(SimClock::now());
   return lock;

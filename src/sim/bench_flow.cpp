@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "sim/bench.h"
+#include "sim/bench_wait.h"
 
 namespace station::sim {
 
@@ -65,7 +66,7 @@ ResultCode Bench::RunFrame(std::unique_lock<std::mutex>& lock, DeviceIndex index
     auto wake = WhenDone(index, frame, mode);
     if (reading) wake = wake ? std::min(*wake, timeout) : timeout;
     if (wake) {
-      slot.changed.wait_until(lock, *wake);
+      WaitUntil(slot.changed, lock, *wake);
     } else {
       slot.changed.wait(lock);
     }

@@ -1,4 +1,5 @@
-// The bench behind the board maker's C entry points, as the shared library libtervex-sim.so.
+// The bench behind the board maker's C entry points, as the shared library libtervex-sim.so
+// (libtervex-sim.dll on Windows).
 // Its bench comes from the scenario file that TERVEX_SIM_SCENARIO names, else the default bench.
 #include <cstdint>
 #include <cstdio>
@@ -7,6 +8,7 @@
 
 #include "sim/bench.h"
 #include "sim/default_bench.h"
+#include "sim/library_pin.h"
 #include "sim/scenario.h"
 
 namespace {
@@ -26,16 +28,24 @@ BenchConfig ConfigFromEnvironment() {
   return std::move(*scenario.config);
 }
 
-// Made on the first call and never destroyed: a station thread may still be inside a call
-// while the process exits.
+// Made on the first call and never destroyed, nor its code unloaded: a station thread may still
+// be inside a call while the process exits.
 Bench& TheBench() {
-  static Bench* const bench = new Bench(ConfigFromEnvironment());
+  static Bench* const bench = [] {
+    station::sim::PinThisLibrary();
+    return new Bench(ConfigFromEnvironment());
+  }();
   return *bench;
 }
 
 }  // namespace
 
+// Exactly the twelve entry points leave the library, under their plain C names.
+#ifdef _WIN32
+#define TERVEX_SIM_EXPORT extern "C" __declspec(dllexport)
+#else
 #define TERVEX_SIM_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 TERVEX_SIM_EXPORT std::uint32_t TERVEX_CALL TERVEX_CloseDevice(std::uint32_t index) {
   return TheBench().TERVEX_CloseDevice(index);

@@ -2,7 +2,11 @@
 // index 2 with product ID 0x6A41; the variant built with STUB_OMIT_STREAM_FRAME lacks one entry.
 #include <cstdint>
 
+#ifdef _WIN32
+#define EXPORT extern "C" __declspec(dllexport)
+#else
 #define EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 EXPORT std::uint32_t TERVEX_CloseDevice(std::uint32_t) {
   return 0;

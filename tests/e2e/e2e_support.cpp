@@ -1,12 +1,11 @@
 #include "e2e_support.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -14,17 +13,23 @@ namespace station::e2e {
 
 namespace {
 
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (const char ch : text) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return quoted + "'";
-}
+// Longer than any run of the example benches takes, shorter than ctest's own limit.
+constexpr int kRunLimitMs = 240'000;
 
-std::vector<std::string> ReadLines(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
+std::vector<std::string> Lines(std::istream& in) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+std::vector<std::string> Lines(const QByteArray& bytes) {
+  std::istringstream in(bytes.toStdString());
+  return Lines(in);
+}
+
+std::vector<std::string> ReadLines(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return Lines(in);
 }
 
 bool IsStreamTestHead(const std::string& line) {
@@ -56,26 +61,32 @@ std::vector<std::string> WithoutWriter(const std::vector<std::string>& lines) {
   return kept;
 }
 
-Outcome Run(const std::string& program, const std::vector<std::string>& args, Display display) {
-  const auto dir = std::filesystem::temp_directory_path();
-  std::string tag = std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  std::replace(tag.begin(), tag.end(), '/', '_');  // parameterised names hold slashes
-  const auto outFile = dir / ("station-e2e-" + tag + ".out");
-  const auto errFile = dir / ("station-e2e-" + tag + ".err");
-  std::string command = display == Display::None
-                            ? "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C "
-                            : "LC_ALL=C ";
-  command += Quoted(program);
-  for (const std::string& arg : args) command += " " + Quoted(arg);
-  command += " >" + Quoted(outFile.string()) + " 2>" + Quoted(errFile.string()) + " </dev/null";
-  const int raw = std::system(command.c_str());
+// Started directly, with no shell: arguments reach the program exactly as given, on every platform.
+Outcome Run(const char* program, const std::vector<std::string>& args, Display display) {
+  QStringList arguments;
+  for (const std::string& arg : args) arguments << QString::fromStdString(arg);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+  if (display == Display::None) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+      environment.remove(QString::fromLatin1(name));
+    }
+  }
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.start(QString::fromUtf8(program), arguments);
+
   Outcome outcome;
-  outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  outcome.out = ReadLines(outFile);
-  outcome.err = ReadLines(errFile);
-  std::filesystem::remove(outFile);
-  std::filesystem::remove(errFile);
+  if (!process.waitForFinished(kRunLimitMs)) {
+    process.kill();
+    process.waitForFinished();
+    ADD_FAILURE() << program << " did not finish: " << process.errorString().toStdString();
+    return outcome;
+  }
+  outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  outcome.out = Lines(process.readAllStandardOutput());
+  outcome.err = Lines(process.readAllStandardError());
   return outcome;
 }
 

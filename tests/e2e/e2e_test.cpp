@@ -1,6 +1,7 @@
 // The simulated-bench program as an operator's script would run it.
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include <QCoreApplication>
 
 #include <filesystem>
 #include <fstream>
@@ -33,8 +34,9 @@ TEST(EndToEndTest, EachBenchGivesItsPaneAndVerdict) {
 }
 
 TEST(EndToEndTest, RepeatedRunsReportEachVerdictAndTheDetailPane) {
-  const auto detail = std::filesystem::temp_directory_path() /
-                      ("station-e2e-detail-" + std::to_string(::getpid()) + ".txt");
+  const auto detail =
+      std::filesystem::temp_directory_path() /
+      ("station-e2e-detail-" + std::to_string(QCoreApplication::applicationPid()) + ".txt");
   const Outcome outcome = RunSim(With(
       {"--headless", "--single", "2", "--clock", "40", "--runs", "2", "--detail", detail.string()},
       "good-bench"));
@@ -74,7 +76,7 @@ TEST(EndToEndTest, NoRunStartsWithoutABoardUnderTest) {
 
 TEST(EndToEndTest, ABadCommandLineOrScenarioEndsWithOneLine) {
   const auto temp = std::filesystem::temp_directory_path();
-  const std::string tag = std::to_string(::getpid());
+  const std::string tag = std::to_string(QCoreApplication::applicationPid());
   const auto broken = temp / ("station-e2e-broken-" + tag + ".json");
   std::ofstream(broken) << "{\"boards\": [";
   // 100,000 levels deep, 200 KB: once a crash in quoting the value into the message.
