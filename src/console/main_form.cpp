@@ -1,5 +1,6 @@
 #include "console/main_form.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <algorithm>
 
 #include "console/main_form_fonts.h"
+#include "console/main_form_input.h"
 #include "console/test_number_edit.h"
 #include "console/text_codec.h"
 #include "engine/detection_tick.h"
@@ -42,6 +44,10 @@ TMainForm::TMainForm(FormSetup setup)
   setPalette(palette);
   setAutoFillBackground(true);
   resize(kClientWidth, kClientHeight);
+  setMinimumSize(MinimumClientSize(c_));
+  focusMark_ = new FocusMark(*c_.BlurbPanel);
+  connect(qApp, &QApplication::focusChanged, focusMark_,
+          [this](QWidget*, QWidget* now) { focusMark_->Follow(now); });
 
   CheckTime_ = new QTimer(this);
   CheckTime_->setObjectName(QStringLiteral("CheckTime"));
@@ -96,7 +102,12 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 void TMainForm::closeEvent(QCloseEvent* event) {
   // The run holds the engine's state on this thread's stack: let it end, then close.
   if (station_.runInProgress) {
-    closeAfterRun_ = true;
+    if (!closeAfterRun_) {
+      closeAfterRun_ = true;
+      // The wait can last up to the watchdog's 32 s: say so at once.
+      setWindowTitle(windowTitle() + QString::fromUtf16(kClosingSuffix));
+      QGuiApplication::setApplicationDisplayName(windowTitle());
+    }
     event->ignore();
     return;
   }
@@ -159,6 +170,19 @@ void TMainForm::ShowBanner(StatusCode state) {
   palette.setColor(QPalette::Window, background);
   palette.setColor(QPalette::WindowText, foreground);
   c_.PassFailLabel->setPalette(palette);
+  SetBannerText(text);
+}
+
+void TMainForm::SetBannerText(const QString& text) {
+  // Centred by its ink, not by the font's line: a 16-point line is taller than the banner, and
+  // the "g" of "Testing..." would touch its bottom edge.
+  const QFontMetrics metrics(c_.PassFailLabel->font());
+  const QRect ink = metrics.tightBoundingRect(text);
+  const int height = c_.PassFailLabel->height();
+  const int inkCentredBaseline = (height - (ink.top() + ink.bottom() + 1)) / 2;
+  const int lineCentredBaseline = (height - metrics.height()) / 2 + metrics.ascent();
+  const int shift = text.isEmpty() ? 0 : lineCentredBaseline - inkCentredBaseline;
+  c_.PassFailLabel->setContentsMargins(0, std::max(0, -2 * shift), 0, std::max(0, 2 * shift));
   c_.PassFailLabel->setText(text);
 }
 

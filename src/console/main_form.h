@@ -9,6 +9,7 @@
 
 #include "console/flush_notifier.h"
 #include "console/main_form_controls.h"
+#include "console/main_form_focus_mark.h"
 #include "console/qt_pane.h"
 #include "console/version.h"
 #include "engine/clock.h"
@@ -23,6 +24,8 @@ namespace station {
 
 inline constexpr const char* kDesignCaption = "Velmar-PX Fast Production Test, Kestrel5";
 inline constexpr const char* kApplicationTitle = "Velmar_Kestrel6";
+// Added to the caption at once when the operator closes the window during a run.
+inline constexpr const char16_t* kClosingSuffix = u" \u2014 closing when this run ends";
 inline constexpr const char* kBlurbText =
     "Plug in the reference board and a board to test, connect them with a 1:1 cable, and click "
     "one of the Test buttons.";
@@ -96,6 +99,9 @@ class TMainForm final : public QWidget, public Console {
   void FormCreate();
   void ConnectHandlers();
   void ClearFifo(QObject* sender, QAbstractButton* refButton, bool hard);
+  // Keys and wheel as an operator used to Windows expects them; true when the event is used up.
+  bool OperatorKeyOrWheel(QObject* watched, QEvent* event);
+  void SetBannerText(const QString& text);
 
   FormSetup setup_;
   MainFormControls c_;
@@ -104,6 +110,7 @@ class TMainForm final : public QWidget, public Console {
   Station station_;
   QTimer* CheckTime_ = nullptr;
   bool checkTimeEnabled_ = false;  // what the engine sees; the timer runs only when it should
+  FocusMark* focusMark_ = nullptr;
   FlushNotifierPtr flushNotifier_;
   std::int64_t perfFrequency_ = 0;
   bool closeAfterRun_ = false;

@@ -90,8 +90,12 @@ QPlainTextEdit* MakePane(QWidget* parent, const char* name, bool readOnly) {
 
 void BuildDetectGroup(MainFormControls& c) {
   c.DetectGroup = Named(new QGroupBox(QStringLiteral("Detection"), c.Panel1), "DetectGroup");
+  c.DetectGroup->setGeometry(0, 0, kLeftColumnWidth, kDetectGroupHeight);
   const int width = kLeftColumnWidth - 2 * kGroupInnerLeft;
-  int top = kGroupInnerTop;
+  // The style may draw the caption above the frame rather than on its line: the first label's
+  // text (at its bottom edge) then starts below the line instead of running into it.
+  const int lineHeight = QFontMetrics(c.DetectGroup->font()).height();
+  int top = std::max(kGroupInnerTop, c.DetectGroup->contentsRect().top() + lineHeight - 17);
   const auto next = [&](int height) {
     const QRect at(kGroupInnerLeft, top, width, height);
     top += height;
@@ -210,6 +214,15 @@ MainFormControls BuildMainFormControls(QWidget& form) {
   SetFocusOrder(c);
   LayOutColumns(c, QSize(kClientWidth, kClientHeight));
   return c;
+}
+
+QSize MinimumClientSize(const MainFormControls& c) {
+  int lowest = 0;
+  for (const QWidget* control : c.BlurbPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (control != c.BlurbLabel) lowest = std::max(lowest, control->geometry().bottom() + 1);
+  }
+  return {kLeftColumnWidth + kResultMemoWidth + kMinDetailWidth,
+          kDetectGroupHeight + kBannerHeight + lowest + kBlurbMargin};
 }
 
 void LayOutColumns(const MainFormControls& c, QSize client) {

@@ -24,6 +24,8 @@ inline constexpr int kResultMemoWidth = 488;
 inline constexpr int kDetectGroupHeight = 81;
 inline constexpr int kBannerHeight = 24;
 inline constexpr int kBlurbMargin = 8;
+// The narrowest detail pane that still shows a useful line (about 28 characters).
+inline constexpr int kMinDetailWidth = 200;
 
 // Text sizes in pixels, so that the screen's DPI does not change the design.
 inline constexpr int kWindowFontPixels = 11;
@@ -69,6 +71,10 @@ MainFormControls BuildMainFormControls(QWidget& form);
 // Places the columns for a client area: the left column and the result pane keep their widths,
 // the detail pane takes the rest; all three take the full height.
 void LayOutColumns(const MainFormControls& controls, QSize client);
+
+// The smallest client area at which every control of the left column stays whole (with the
+// instruction panel's margin below the lowest) and the detail pane keeps kMinDetailWidth.
+QSize MinimumClientSize(const MainFormControls& controls);
 
 // Widens a label to the right just enough to show `widestText` whole, never narrower than `width`.
 int FittedLabelWidth(const QLabel& label, const QString& widestText, int width);

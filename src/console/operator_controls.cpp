@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "console/main_form.h"
+#include "console/main_form_input.h"
 #include "console/test_number_edit.h"
 #include "console/text_codec.h"
 #include "engine/test_sequence.h"
@@ -16,6 +17,10 @@
 namespace station {
 
 namespace {
+
+bool IsEnterKey(const QKeyEvent& key) {
+  return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;  // keypad Enter included
+}
 
 bool IsSliderKey(int key) {
   switch (key) {
@@ -65,12 +70,34 @@ void TMainForm::ConnectHandlers() {
   for (QPushButton* button : {c_.TestNewButton, c_.RunSingleTest}) {
     connect(button, &QPushButton::clicked, this, [this, button] { TestButtonClick(button); });
   }
+  for (QPushButton* button : c_.BlurbPanel->findChildren<QPushButton*>()) {
+    button->installEventFilter(this);
+  }
   // The stream reader reads this one option itself, from its own thread.
   connect(c_.VerboseLog, &QCheckBox::toggled, this,
           [this](bool checked) { station_.verboseLog->store(checked); });
 }
 
+bool TMainForm::OperatorKeyOrWheel(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel && watched == c_.TrackBar1 && !c_.TrackBar1->hasFocus()) {
+    // The wheel moves the slider only when it has the focus; it goes to nothing else either.
+    event->accept();
+    return true;
+  }
+  if (event->type() == QEvent::KeyPress) {
+    auto* button = qobject_cast<QPushButton*>(watched);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (button != nullptr && IsEnterKey(*key)) {
+      // Enter clicks the focused button, once per press.
+      if (!key->isAutoRepeat() && button->isEnabled()) button->click();
+      return true;
+    }
+  }
+  return false;
+}
+
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (OperatorKeyOrWheel(watched, event)) return true;
   if (watched == c_.TrackBar1) {
     if (event->type() == QEvent::KeyRelease) {
       const auto* key = static_cast<QKeyEvent*>(event);
@@ -130,6 +157,8 @@ void TMainForm::TestButtonClick(QObject* sender) {
   }
   runShownTesting_ = false;
   ::station::TestButtonClick(station_, *this, *setup_.clock, single);
+  // What the operator did while the run held the window is dropped, not replayed.
+  if (runShownTesting_) DiscardQueuedInput(*this);
   emit TestClickFinished(runShownTesting_);
   if (closeAfterRun_) {
     closeAfterRun_ = false;

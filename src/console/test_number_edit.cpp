@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace station {
@@ -77,6 +78,18 @@ void TestNumberEdit::focusOutEvent(QFocusEvent* event) {
     SetValue(*number);
   }
   QAbstractSpinBox::focusOutEvent(event);
+}
+
+}  // namespace station
+
+namespace station {
+
+void TestNumberEdit::wheelEvent(QWheelEvent* event) {
+  if (!hasFocus()) {
+    event->accept();  // used up here: neither the field nor the panel behind it acts
+    return;
+  }
+  QAbstractSpinBox::wheelEvent(event);
 }
 
 }  // namespace station

@@ -1,7 +1,7 @@
 // The spin field for the single test's number. It holds a whole number 0..3, but the operator types
 // freely: only digits, signs and the decimal separator are accepted (anything else beeps), a value
 // out of range is pulled into range when the field loses the focus, and text that is not a whole
-// number reads as 0. The arrows never leave 0..3.
+// number reads as 0. The arrows never leave 0..3. The wheel steps it only while it has the focus.
 #pragma once
 
 #include <QAbstractSpinBox>
@@ -34,6 +34,7 @@ class TestNumberEdit final : public QAbstractSpinBox {
   StepEnabled stepEnabled() const override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   bool IsTypeable(QChar ch) const;

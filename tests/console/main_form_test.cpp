@@ -117,14 +117,21 @@ TEST_F(MainFormTest, DetectionPanelAndPanesStartAsDesigned) {
     int height;
     const char* text;
     Qt::Alignment vertical;
-  } labels[] = {{"Label1", 12, 17, "Reference Board", Qt::AlignBottom},
-                {"DetRefLabel", 29, 17, "DetRefLabel", Qt::AlignTop},
-                {"Label2", 46, 16, "Test Board", Qt::AlignBottom},
-                {"DetTestLabel", 62, 17, "DetTestLabel", Qt::AlignTop}};
+  } labels[] = {{"Label1", 0, 17, "Reference Board", Qt::AlignBottom},
+                {"DetRefLabel", 17, 17, "DetRefLabel", Qt::AlignTop},
+                {"Label2", 34, 16, "Test Board", Qt::AlignBottom},
+                {"DetTestLabel", 50, 17, "DetTestLabel", Qt::AlignTop}};
+  // Stacked from the design's top of 12, or lower where the style draws the caption above the
+  // frame: "Reference Board" (text at its bottom edge) never runs into the frame's top line.
+  auto* group = Control<QGroupBox>(*form, "DetectGroup");
+  const int top = Control<QLabel>(*form, "Label1")->y();
+  EXPECT_GE(top, 12);
+  EXPECT_GE(top + 17 - QFontMetrics(group->font()).height(), group->contentsRect().top());
+  EXPECT_LE(top + 50 + QFontMetrics(group->font()).height(), group->height());
   for (const auto& expected : labels) {
     SCOPED_TRACE(expected.name);
     auto* label = Control<QLabel>(*form, expected.name);
-    EXPECT_EQ(label->geometry(), QRect(2, expected.top, 293, expected.height));
+    EXPECT_EQ(label->geometry(), QRect(2, top + expected.top, 293, expected.height));
     EXPECT_EQ(label->text(), expected.text);
     EXPECT_EQ(label->alignment(), Qt::AlignHCenter | expected.vertical);
   }
@@ -147,7 +154,7 @@ TEST_F(MainFormTest, ColumnsFollowTheWindowSize) {
   };
   form->show();  // a hidden window defers its resize events
   for (const Case& c : {Case{{1071, 525}, 286}, Case{{1171, 525}, 386}, Case{{1071, 575}, 286},
-                        Case{{900, 400}, 115}}) {
+                        Case{{985, 514}, 200}}) {
     form->resize(c.client);
     const int h = c.client.height();
     SCOPED_TRACE(h);

@@ -1,0 +1,73 @@
+#include "console/main_form_focus_mark.h"
+
+#include <QPainter>
+#include <QRegion>
+#include <cmath>
+
+namespace station {
+
+namespace {
+
+double Linear(double channel) {
+  return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(const QColor& c) {
+  return 0.2126 * Linear(c.redF()) + 0.7152 * Linear(c.greenF()) + 0.0722 * Linear(c.blueF());
+}
+
+// Black or white, whichever stands out more on the panel.
+QColor MarkColourOn(const QColor& background) {
+  const QColor black(Qt::black);
+  const QColor white(Qt::white);
+  return ContrastRatio(black, background) >= ContrastRatio(white, background) ? black : white;
+}
+
+// The panel's child that is or holds `w`.
+QWidget* ControlOf(const QWidget& panel, const QWidget* w) {
+  while (w != nullptr && w->parentWidget() != &panel) w = w->parentWidget();
+  return const_cast<QWidget*>(w);
+}
+
+}  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+  const double la = Luminance(a);
+  const double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+FocusMark::FocusMark(QWidget& panel)
+    : QWidget(&panel),
+      panel_(panel),
+      colour_(MarkColourOn(panel.palette().color(QPalette::Window))) {
+  setObjectName(QStringLiteral("FocusMark"));
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFocusPolicy(Qt::NoFocus);
+  hide();
+}
+
+void FocusMark::Follow(const QWidget* focused) {
+  QWidget* control = ControlOf(panel_, focused);
+  if (control == nullptr || control == this || control->focusPolicy() == Qt::NoFocus) {
+    hide();
+    return;
+  }
+  // Outside the control; where the panel's edge cuts it off, the ring lies on the control's edge.
+  const QRect ring =
+      control->geometry()
+          .adjusted(-kFocusMarkWidth, -kFocusMarkWidth, kFocusMarkWidth, kFocusMarkWidth)
+          .intersected(panel_.rect());
+  setGeometry(ring);
+  const QRect inside =
+      rect().adjusted(kFocusMarkWidth, kFocusMarkWidth, -kFocusMarkWidth, -kFocusMarkWidth);
+  setMask(QRegion(rect()).subtracted(QRegion(inside)));
+  raise();
+  show();
+}
+
+void FocusMark::paintEvent(QPaintEvent*) {
+  QPainter(this).fillRect(rect(), colour_);
+}
+
+}  // namespace station
