@@ -17,6 +17,7 @@
 #include "console/main_form_fonts.h"
 #include "console/main_form_input.h"
 #include "console/test_number_edit.h"
+#include "console/text_pane.h"
 #include "console/text_codec.h"
 #include "engine/detection_tick.h"
 
@@ -36,8 +37,7 @@ TMainForm::TMainForm(FormSetup setup)
     : setup_(std::move(setup)),
       c_(BuildMainFormControls(*this)),
       resultPane_(*c_.ResultMemo),
-      detailPane_(*c_.Memo1, {"Memo1"}),
-      station_(OrNoBoards(setup_.library), resultPane_, detailPane_) {
+      station_(OrNoBoards(setup_.library), resultPane_, *c_.Memo1) {
   setObjectName(QStringLiteral("MainForm"));
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, palette.color(QPalette::Button));

@@ -106,7 +106,6 @@ class TMainForm final : public QWidget, public Console {
   FormSetup setup_;
   MainFormControls c_;
   QtPane resultPane_;
-  QtPane detailPane_;
   Station station_;
   QTimer* CheckTime_ = nullptr;
   bool checkTimeEnabled_ = false;  // what the engine sees; the timer runs only when it should

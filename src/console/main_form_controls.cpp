@@ -12,6 +12,7 @@
 
 #include "console/main_form_fonts.h"
 #include "console/test_number_edit.h"
+#include "console/text_pane.h"
 
 namespace station {
 
@@ -76,13 +77,12 @@ QListWidget* MakeList(QWidget* parent, const char* name, QRect at) {
   return list;
 }
 
-QPlainTextEdit* MakePane(QWidget* parent, const char* name, bool readOnly) {
+// The result pane: read-only, never longer than a run.
+QPlainTextEdit* MakeResultPane(QWidget* parent, const char* name) {
   auto* pane = Named(new QPlainTextEdit(parent), name);
   pane->setFont(PaneFont());
-  pane->setReadOnly(readOnly);
-  if (readOnly) {
-    pane->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  }
+  pane->setReadOnly(true);
+  pane->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   pane->setFocusPolicy(Qt::StrongFocus);
   pane->setTabChangesFocus(true);
   return pane;
@@ -209,8 +209,13 @@ MainFormControls BuildMainFormControls(QWidget& form) {
   BuildDetectGroup(c);
   BuildBanner(c);
   BuildBlurbPanel(c);
-  c.ResultMemo = MakePane(&form, "ResultMemo", true);
-  c.Memo1 = MakePane(&form, "Memo1", false);
+  c.ResultMemo = MakeResultPane(&form, "ResultMemo");
+  // The operator may type into it; it starts with one line.
+  c.Memo1 = Named(new TextPane(&form, {.readOnly = false, .maxLines = kDetailPaneMaxLines}),
+                  "Memo1");
+  c.Memo1->setFont(PaneFont());
+  c.Memo1->setFocusPolicy(Qt::StrongFocus);
+  c.Memo1->AppendLines({"Memo1"});
   SetFocusOrder(c);
   LayOutColumns(c, QSize(kClientWidth, kClientHeight));
   return c;

@@ -16,6 +16,7 @@ class QWidget;
 namespace station {
 
 class TestNumberEdit;
+class TextPane;
 
 inline constexpr int kClientWidth = 1071;
 inline constexpr int kClientHeight = 525;
@@ -26,6 +27,9 @@ inline constexpr int kBannerHeight = 24;
 inline constexpr int kBlurbMargin = 8;
 // The narrowest detail pane that still shows a useful line (about 28 characters).
 inline constexpr int kMinDetailWidth = 200;
+
+// The detail pane keeps the most recent lines up to this many; a verbose run adds about 131,000.
+inline constexpr int kDetailPaneMaxLines = 1'000'000;
 
 // Text sizes in pixels, so that the screen's DPI does not change the design.
 inline constexpr int kWindowFontPixels = 11;
@@ -61,7 +65,7 @@ struct MainFormControls {
   QPushButton* ClearRefFIFO = nullptr;
   QPushButton* ClearUutFIFO = nullptr;
   QPlainTextEdit* ResultMemo = nullptr;
-  QPlainTextEdit* Memo1 = nullptr;
+  TextPane* Memo1 = nullptr;
 };
 
 // Creates every control on the form with its name, place, size, caption and first state, and the

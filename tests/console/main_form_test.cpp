@@ -13,6 +13,7 @@
 
 #include "console/main_form_controls.h"
 #include "console/test_number_edit.h"
+#include "console/text_pane.h"
 #include "engine/set_status.h"
 #include "form_fixture.h"
 
@@ -136,10 +137,11 @@ TEST_F(MainFormTest, DetectionPanelAndPanesStartAsDesigned) {
     EXPECT_EQ(label->alignment(), Qt::AlignHCenter | expected.vertical);
   }
   auto* result = Control<QPlainTextEdit>(*form, "ResultMemo");
-  auto* detail = Control<QPlainTextEdit>(*form, "Memo1");
+  auto* detail = Control<TextPane>(*form, "Memo1");
   EXPECT_TRUE(result->isReadOnly());
   EXPECT_TRUE(result->textInteractionFlags() & Qt::TextSelectableByMouse);
-  EXPECT_FALSE(detail->isReadOnly());
+  EXPECT_FALSE(detail->IsReadOnly());
+  EXPECT_EQ(detail->MaxLines(), 1'000'000);
   EXPECT_EQ(form->station().log.ResultPane().LineCount(), 0);
   EXPECT_EQ(form->station().log.DetailPane().Lines(), std::vector<std::string>{"Memo1"});
   EXPECT_EQ(Control<QLabel>(*form, "BlurbLabel")->text().toStdString(), kBlurbText);

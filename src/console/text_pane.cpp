@@ -1,0 +1,105 @@
+#include "console/text_pane.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "console/text_codec.h"
+
+namespace station {
+
+std::string EarlierLinesRemovedNotice(std::uint64_t removed) {
+  return "(earlier lines removed: " + std::to_string(removed) + ")";
+}
+
+TextPane::TextPane(QWidget* parent, Options options)
+    : QAbstractScrollArea(parent), options_(options) {
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  verticalScrollBar()->setSingleStep(1);
+  viewport()->setCursor(Qt::IBeamCursor);
+  viewport()->setBackgroundRole(QPalette::Base);
+  setAttribute(Qt::WA_InputMethodEnabled, !options_.readOnly);
+  textOption_.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+std::string TextPane::Line(int index) const {
+  return store_.Line(index);
+}
+
+int TextPane::TopLine() const {
+  return verticalScrollBar()->value();
+}
+
+void TextPane::DoAppendLines(const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  for (const std::string& line : lines) store_.Append(line);
+  DropOldestLines();
+  UpdateScrollRange();
+  ScrollToEnd();
+  viewport()->update();
+}
+
+void TextPane::DoAppendToLine(int index, const std::string& text) {
+  if (index < 0 || index >= LineCount()) return;
+  store_.Insert(index, store_.Length(index), text);
+  UpdateScrollRange();
+  viewport()->update();
+}
+
+void TextPane::DoClear() {
+  store_.Clear();
+  removedLines_ = 0;
+  noticeShown_ = false;
+  cursor_ = anchor_ = TextPosition{};
+  UpdateScrollRange();
+  viewport()->update();
+}
+
+void TextPane::DropOldestLines() {
+  if (options_.maxLines <= 0 || LineCount() <= options_.maxLines) return;
+  const int before = LineCount();
+  // The notice takes one line of the limit; an earlier notice is replaced, not counted.
+  if (noticeShown_) store_.RemoveFront(1);
+  const int excess = LineCount() - (options_.maxLines - 1);
+  store_.RemoveFront(excess);
+  removedLines_ += static_cast<std::uint64_t>(excess);
+  store_.Prepend(EarlierLinesRemovedNotice(removedLines_));
+  noticeShown_ = true;
+  ShiftPositions(before - LineCount());
+}
+
+void TextPane::ShiftPositions(int removedFront) {
+  for (TextPosition* p : {&cursor_, &anchor_}) {
+    p->line -= removedFront;
+    if (p->line < 1) *p = TextPosition{};  // its line is gone
+  }
+}
+
+QString TextPane::SelectedText() const {
+  if (!HasSelection()) return {};
+  const TextPosition from = std::min(anchor_, cursor_);
+  const TextPosition to = std::max(anchor_, cursor_);
+  std::string text;
+  for (int line = from.line; line <= to.line; ++line) {
+    const std::string whole = store_.Line(line);
+    const std::size_t begin = line == from.line ? static_cast<std::size_t>(from.column) : 0;
+    const std::size_t end = line == to.line ? static_cast<std::size_t>(to.column) : whole.size();
+    text.append(whole, std::min(begin, whole.size()), end > begin ? end - begin : 0);
+    if (line != to.line) text += '\n';  // the clipboard gives each platform its own breaks
+  }
+  return FromWindows1252(text);
+}
+
+void TextPane::SelectAll() {
+  anchor_ = TextPosition{};
+  cursor_ = Clamped(TextPosition{LineCount() - 1, std::numeric_limits<int>::max()});
+  viewport()->update();
+}
+
+void TextPane::Copy() const {
+  if (HasSelection()) QApplication::clipboard()->setText(SelectedText());
+}
+
+}  // namespace station
