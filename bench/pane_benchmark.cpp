@@ -1,11 +1,13 @@
 // The detail pane of the real window, offscreen, at verbose scale: what a verbose run costs the
 // window's thread, what the pane weighs against its text, clearing it, and scrolling, selecting
-// and copying at a million lines. The figures are counters (milliseconds, ratios).
+// and copying at a million lines. The figures are counters: milliseconds of the window thread's
+// CPU time (steady on a shared machine) with the wall clock beside them ("_wall"), and ratios.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
@@ -16,8 +18,13 @@
 #include <vector>
 
 #include "console/main_form.h"
+#include "console/main_form_controls.h"
+#include "console/main_form_fonts.h"
+#include "console/qt_pane.h"
 #include "console/station_app.h"
 #include "heap_usage.h"
+#include "log/memory_pane.h"
+#include "thread_cpu_time.h"
 
 namespace station::bench {
 namespace {
@@ -29,8 +36,27 @@ constexpr int kWordsPerFrame = 8192;
 
 using Clock = std::chrono::steady_clock;
 
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+// The window thread's CPU time and the wall clock over one stretch of work.
+struct Stretch {
+  double cpuMs = 0;
+  double wallMs = 0;
+};
+
+class Stopwatch {
+ public:
+  Stretch Read() const {
+    return {ThreadCpuMs() - cpuStart_,
+            std::chrono::duration<double, std::milli>(Clock::now() - wallStart_).count()};
+  }
+
+ private:
+  double cpuStart_ = ThreadCpuMs();
+  Clock::time_point wallStart_ = Clock::now();
+};
+
+void Report(benchmark::State& state, const std::string& name, Stretch stretch) {
+  state.counters[name + "_ms"] = stretch.cpuMs;
+  state.counters[name + "_wall_ms"] = stretch.wallMs;
 }
 
 std::vector<std::string> VerboseRunFrames() {
@@ -56,57 +82,89 @@ std::size_t TextBytes(const std::vector<std::string>& frames) {
   return bytes;
 }
 
-struct Window {
+// The detail pane as the window has it.
+struct WindowPane {
   TMainForm form{FormSetup{}};
-  Pane& pane = form.station().log.DetailPane();
+  Log& log = form.station().log;
+  Pane& pane = log.DetailPane();
   QWidget* memo = form.findChild<QWidget*>(QStringLiteral("Memo1"));
 
-  Window() {
+  WindowPane() {
     form.StopCheckTime();  // only the pane's own work is measured
     form.show();
     QCoreApplication::processEvents();
   }
-  // Appends the frames as the log's flush does, and lets the window draw after each.
-  std::vector<double> AppendRuns(const std::vector<std::string>& frames, int runs) {
-    std::vector<double> stretches;
-    for (int r = 0; r < runs; ++r) {
-      for (const std::string& frame : frames) {
-        const auto start = Clock::now();
-        form.station().log.LogDetail(frame);
-        QCoreApplication::processEvents();
-        stretches.push_back(MsSince(start));
-      }
-    }
-    return stretches;
-  }
-  double Timed(const std::function<void()>& action) {
-    const auto start = Clock::now();
-    action();
+};
+
+// The pane the window had before, a QPlainTextEdit, at the same size and font: the figures to
+// compare with.
+struct PlainTextEditPane {
+  QPlainTextEdit edit;
+  QtPane detail{edit, {"Memo1"}};
+  MemoryPane result;
+  Log log{result, detail};
+  Pane& pane = detail;
+  QWidget* memo = &edit;
+
+  PlainTextEditPane() {
+    edit.setFont(PaneFont());
+    edit.resize(kClientWidth - kLeftColumnWidth - kResultMemoWidth, kClientHeight);
+    edit.show();
     QCoreApplication::processEvents();
-    return MsSince(start);
   }
 };
 
+// Appends the frames as the log's flush does, and lets the window draw after each.
+template <typename Subject>
+std::vector<Stretch> AppendRuns(Subject& subject, const std::vector<std::string>& frames,
+                                int runs) {
+  std::vector<Stretch> stretches;
+  for (int r = 0; r < runs; ++r) {
+    for (const std::string& frame : frames) {
+      const Stopwatch watch;
+      subject.log.LogDetail(frame);
+      QCoreApplication::processEvents();
+      stretches.push_back(watch.Read());
+    }
+  }
+  return stretches;
+}
+
+Stretch Timed(const std::function<void()>& action) {
+  const Stopwatch watch;
+  action();
+  QCoreApplication::processEvents();
+  return watch.Read();
+}
+
+template <typename Subject>
 void BM_AppendVerboseRun(benchmark::State& state) {
   const auto frames = VerboseRunFrames();
   for (auto _ : state) {
-    Window window;
-    const std::vector<double> stretches = window.AppendRuns(frames, 1);
-    double total = 0;
-    for (double s : stretches) total += s;
-    state.counters["total_ms"] = total;
-    state.counters["longest_stretch_ms"] = *std::max_element(stretches.begin(), stretches.end());
+    Subject window;
+    const std::vector<Stretch> stretches = AppendRuns(window, frames, 1);
+    Stretch total;
+    Stretch longest;
+    for (const Stretch& s : stretches) {
+      total.cpuMs += s.cpuMs;
+      total.wallMs += s.wallMs;
+      longest.cpuMs = std::max(longest.cpuMs, s.cpuMs);
+      longest.wallMs = std::max(longest.wallMs, s.wallMs);
+    }
+    Report(state, "total", total);
+    Report(state, "longest_stretch", longest);
     state.counters["lines"] = window.pane.LineCount();
   }
 }
 
+template <typename Subject>
 void BM_MemoryAgainstText(benchmark::State& state) {
   const auto frames = VerboseRunFrames();
   const int runs = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    Window window;
+    Subject window;
     const std::size_t before = HeapInUse();
-    window.AppendRuns(frames, runs);
+    AppendRuns(window, frames, runs);
     const std::size_t after = HeapInUse();
     const double text = static_cast<double>(TextBytes(frames)) * runs;
     state.counters["text_MB"] = text / 1e6;
@@ -117,53 +175,84 @@ void BM_MemoryAgainstText(benchmark::State& state) {
 
 // A pane of `runs` verbose runs: how long the station's clear takes, and the operator's
 // select-all and Delete.
+template <typename Subject>
 void BM_Clear(benchmark::State& state) {
   const auto frames = VerboseRunFrames();
   const int runs = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    Window window;
-    window.AppendRuns(frames, runs);
+    Subject window;
+    AppendRuns(window, frames, runs);
     state.counters["lines"] = window.pane.LineCount();
-    state.counters["clear_ms"] = window.Timed([&] { window.pane.Clear(); });
-    window.AppendRuns(frames, runs);
+    Report(state, "clear", Timed([&] { window.pane.Clear(); }));
+    AppendRuns(window, frames, runs);
     window.memo->setFocus();
-    state.counters["select_all_delete_ms"] = window.Timed([&] {
-      QTest::keyClick(window.memo, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClick(window.memo, Qt::Key_Delete);
-    });
+    Report(state, "select_all_delete", Timed([&] {
+             QTest::keyClick(window.memo, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(window.memo, Qt::Key_Delete);
+           }));
     state.counters["lines_left"] = window.pane.LineCount();
   }
 }
 
 // Scrolling, selecting and copying in a pane of `runs` verbose runs.
+template <typename Subject>
 void BM_ScrollSelectCopy(benchmark::State& state) {
   const auto frames = VerboseRunFrames();
   const int runs = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    Window window;
-    window.AppendRuns(frames, runs);
+    Subject window;
+    AppendRuns(window, frames, runs);
     state.counters["lines"] = window.pane.LineCount();
     auto* area = qobject_cast<QAbstractScrollArea*>(window.memo);
     QScrollBar* bar = area->verticalScrollBar();
     window.memo->setFocus();
-    state.counters["scroll_top_ms"] = window.Timed([&] { bar->setValue(bar->minimum()); });
-    state.counters["scroll_middle_ms"] =
-        window.Timed([&] { bar->setValue((bar->minimum() + bar->maximum()) / 2); });
-    state.counters["page_down_ms"] =
-        window.Timed([&] { QTest::keyClick(window.memo, Qt::Key_PageDown); });
-    state.counters["select_all_ms"] =
-        window.Timed([&] { QTest::keyClick(window.memo, Qt::Key_A, Qt::ControlModifier); });
-    state.counters["copy_ms"] =
-        window.Timed([&] { QTest::keyClick(window.memo, Qt::Key_C, Qt::ControlModifier); });
+    Report(state, "scroll_top", Timed([&] { bar->setValue(bar->minimum()); }));
+    Report(state, "scroll_middle",
+           Timed([&] { bar->setValue((bar->minimum() + bar->maximum()) / 2); }));
+    Report(state, "page_down", Timed([&] { QTest::keyClick(window.memo, Qt::Key_PageDown); }));
+    Report(state, "select_all",
+           Timed([&] { QTest::keyClick(window.memo, Qt::Key_A, Qt::ControlModifier); }));
+    Report(state, "copy",
+           Timed([&] { QTest::keyClick(window.memo, Qt::Key_C, Qt::ControlModifier); }));
     state.counters["copied_MB"] =
         static_cast<double>(QGuiApplication::clipboard()->text().size()) / 1e6;
   }
 }
 
-BENCHMARK(BM_AppendVerboseRun)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemoryAgainstText)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Clear)->Arg(1)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScrollSelectCopy)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_AppendVerboseRun, WindowPane)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_MemoryAgainstText, WindowPane)
+    ->Arg(1)
+    ->Arg(4)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Clear, WindowPane)
+    ->Arg(1)
+    ->Arg(8)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ScrollSelectCopy, WindowPane)
+    ->Arg(8)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The QPlainTextEdit takes long at a million lines: run these on their own with
+// --benchmark_filter=PlainTextEdit.
+BENCHMARK_TEMPLATE(BM_AppendVerboseRun, PlainTextEditPane)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_MemoryAgainstText, PlainTextEditPane)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Clear, PlainTextEditPane)
+    ->Arg(1)
+    ->Arg(8)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ScrollSelectCopy, PlainTextEditPane)
+    ->Arg(8)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace station::bench

@@ -10,6 +10,30 @@ std::string LineStore::Line(int line) const {
   return std::string(first, first + static_cast<std::ptrdiff_t>(Length(line)));
 }
 
+void LineStore::AppendText(std::string& out, int fromLine, std::size_t fromColumn, int toLine,
+                           std::size_t toColumn, char lineBreak) const {
+  fromLine = std::max(fromLine, 0);
+  toLine = std::min(toLine, Count() - 1);
+  if (fromLine > toLine) return;
+  const std::uint64_t from = Start(fromLine) + std::min(fromColumn, Length(fromLine));
+  const std::uint64_t to = std::max(from, Start(toLine) + std::min(toColumn, Length(toLine)));
+  // The selected bytes lie back to back: one pass copies them, with a break after each line.
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(to - from) +
+             static_cast<std::size_t>(toLine - fromLine));
+  char* target = out.data() + at;
+  auto source = bytes_.begin() + static_cast<std::ptrdiff_t>(Offset(from));
+  std::uint64_t position = from;
+  for (int line = fromLine; line <= toLine; ++line) {
+    const std::uint64_t end = line == toLine ? to : End(line);
+    const auto count = static_cast<std::ptrdiff_t>(end - position);
+    target = std::copy(source, source + count, target);
+    source += count;
+    position = end;
+    if (line != toLine) *target++ = lineBreak;
+  }
+}
+
 void LineStore::Append(std::string_view line) {
   bytes_.insert(bytes_.end(), line.begin(), line.end());
   ends_.push_back(base_ + bytes_.size());

@@ -17,6 +17,10 @@ class LineStore {
   bool Empty() const { return ends_.empty(); }
   std::size_t Length(int line) const { return static_cast<std::size_t>(End(line) - Start(line)); }
   std::string Line(int line) const;
+  // Appends the text from (fromLine, fromColumn) to (toLine, toColumn) to `out`, lines joined by
+  // `lineBreak`.
+  void AppendText(std::string& out, int fromLine, std::size_t fromColumn, int toLine,
+                  std::size_t toColumn, char lineBreak) const;
   // Bytes of text held (no line breaks).
   std::size_t Bytes() const { return bytes_.size(); }
 

@@ -23,12 +23,13 @@ char EncodeOne(char16_t c) {
 }  // namespace
 
 QString FromWindows1252(std::string_view text) {
-  QString result;
-  result.reserve(static_cast<qsizetype>(text.size()));
+  // Written in place: a copied selection can be tens of megabytes.
+  QString result(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+  QChar* out = result.data();
   for (const char ch : text) {
     const auto byte = static_cast<unsigned char>(ch);
-    result.append(QChar(byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80]
-                                                    : static_cast<char16_t>(byte)));
+    *out++ = QChar(byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80]
+                                               : static_cast<char16_t>(byte));
   }
   return result;
 }

@@ -82,13 +82,9 @@ QString TextPane::SelectedText() const {
   const TextPosition from = std::min(anchor_, cursor_);
   const TextPosition to = std::max(anchor_, cursor_);
   std::string text;
-  for (int line = from.line; line <= to.line; ++line) {
-    const std::string whole = store_.Line(line);
-    const std::size_t begin = line == from.line ? static_cast<std::size_t>(from.column) : 0;
-    const std::size_t end = line == to.line ? static_cast<std::size_t>(to.column) : whole.size();
-    text.append(whole, std::min(begin, whole.size()), end > begin ? end - begin : 0);
-    if (line != to.line) text += '\n';  // the clipboard gives each platform its own breaks
-  }
+  // The clipboard gives each platform its own line breaks.
+  store_.AppendText(text, from.line, static_cast<std::size_t>(from.column), to.line,
+                    static_cast<std::size_t>(to.column), '\n');
   return FromWindows1252(text);
 }
 

@@ -88,10 +88,11 @@ bool TextPane::EditKey(const QKeyEvent& event) {
       InsertText(QStringLiteral("\n"));
       return true;
     case Qt::Key_Backspace:
-      if (!HasSelection()) MoveCursor(Clamped(cursor_).column > 0 || cursor_.line == 0
-                                          ? TextPosition{cursor_.line, cursor_.column - 1}
-                                          : TextPosition{cursor_.line - 1, std::numeric_limits<int>::max()},
-                                      true);
+      if (!HasSelection())
+        MoveCursor(Clamped(cursor_).column > 0 || cursor_.line == 0
+                       ? TextPosition{cursor_.line, cursor_.column - 1}
+                       : TextPosition{cursor_.line - 1, std::numeric_limits<int>::max()},
+                   true);
       DeleteSelection();
       return true;
     case Qt::Key_Delete:
@@ -140,8 +141,7 @@ void TextPane::keyPressEvent(QKeyEvent* event) {
 
 void TextPane::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  MoveCursor(PositionAt(event->position().toPoint()),
-             event->modifiers() & Qt::ShiftModifier);
+  MoveCursor(PositionAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
 }
 
 void TextPane::mouseMoveEvent(QMouseEvent* event) {

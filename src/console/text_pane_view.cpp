@@ -166,8 +166,7 @@ TextPosition TextPane::PositionAt(QPoint point) const {
     QTextLayout layout;
     LayOut(layout, line);
     const int rows = std::max(1, layout.lineCount());
-    if (point.y() < y + rows * rowHeight || line == LineCount() - 1 ||
-        y > viewport()->height()) {
+    if (point.y() < y + rows * rowHeight || line == LineCount() - 1 || y > viewport()->height()) {
       const int row = std::clamp((point.y() - y) / rowHeight, 0, rows - 1);
       const QTextLine textLine = layout.lineAt(row);
       const int column = textLine.isValid() ? textLine.xToCursor(point.x() - kMargin) : 0;

@@ -167,7 +167,8 @@ TEST_F(TextPaneTest, AClickPlacesTheCursorOnTheLineUnderIt) {
   pane.AppendLines({"first", "second", "third"});
   pane.verticalScrollBar()->setValue(0);
   const int row = pane.fontMetrics().lineSpacing();
-  QTest::mouseClick(pane.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 4 + row + row / 2));
+  QTest::mouseClick(pane.viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(200, 4 + row + row / 2));
   EXPECT_EQ(pane.Cursor(), (TextPosition{1, 6}));
   QTest::mouseClick(pane.viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(4, 4 + row / 2));
   EXPECT_EQ(pane.SelectedText(), "first\nsecond");
