@@ -116,12 +116,23 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 // Console ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The detection tick writes the labels ten times a second: an unchanged text is neither laid out
+// nor drawn again.
+void SetChangedText(QLabel& label, const std::string& text) {
+  const QString shown = FromWindows1252(text);
+  if (label.text() != shown) label.setText(shown);
+}
+
+}  // namespace
+
 void TMainForm::SetDetRefLabel(const std::string& text) {
-  c_.DetRefLabel->setText(FromWindows1252(text));
+  SetChangedText(*c_.DetRefLabel, text);
 }
 
 void TMainForm::SetDetTestLabel(const std::string& text) {
-  c_.DetTestLabel->setText(FromWindows1252(text));
+  SetChangedText(*c_.DetTestLabel, text);
 }
 
 void TMainForm::SetTestNewButtonEnabled(bool enabled) {
