@@ -83,14 +83,20 @@ std::size_t TextBytes(const std::vector<std::string>& frames) {
 }
 
 // The detail pane as the window has it.
+// Only the pane's own work is measured: no detection tick runs.
+FormSetup WithoutDetection() {
+  FormSetup setup;
+  setup.detectionTimer = DetectionTimer::DrivenByCaller;
+  return setup;
+}
+
 struct WindowPane {
-  TMainForm form{FormSetup{}};
+  TMainForm form{WithoutDetection()};
   Log& log = form.station().log;
   Pane& pane = log.DetailPane();
   QWidget* memo = form.findChild<QWidget*>(QStringLiteral("Memo1"));
 
   WindowPane() {
-    form.StopCheckTime();  // only the pane's own work is measured
     form.show();
     QCoreApplication::processEvents();
   }

@@ -22,7 +22,6 @@ class OperatorInputTest : public ::testing::Test {
  protected:
   OperatorInputTest() {
     form->show();
-    form->StopCheckTime();  // no tick races the test
     QApplication::setActiveWindow(form.get());
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
   }

@@ -103,12 +103,10 @@ class InputDuringTheRun : public QObject {
 TEST_F(RunClickTest, InputGivenWhileTheRunHeldTheWindowStartsNoRunAfterIt) {
   form->show();
   form->CheckTimeTimerTick();
-  form->StopCheckTime();
   auto* button = Control<QPushButton>(*form, "RunSingleTest");
   InputDuringTheRun input(*Control<QWidget>(*form, "PassFailLabel"), *button, station);
   Click("RunSingleTest");
   ASSERT_TRUE(input.posted);
-  form->StopCheckTime();
   QCoreApplication::processEvents();
   EXPECT_EQ(finished.count(), 1);
   EXPECT_FALSE(button->isDown());
