@@ -1,6 +1,7 @@
 // The operator's keys, mouse and edits in a text pane.
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -136,6 +137,12 @@ void TextPane::keyPressEvent(QKeyEvent* event) {
     QAbstractScrollArea::keyPressEvent(event);
     return;
   }
+  event->accept();
+}
+
+void TextPane::inputMethodEvent(QInputMethodEvent* event) {
+  // Only what the input method commits is text; its preview is not shown.
+  if (!event->commitString().isEmpty()) InsertText(event->commitString());
   event->accept();
 }
 
