@@ -46,8 +46,9 @@ TMainForm::TMainForm(FormSetup setup)
   resize(kClientWidth, kClientHeight);
   setMinimumSize(MinimumClientSize(c_));
   focusMark_ = new FocusMark(*c_.BlurbPanel);
+  // The mark alone, not the window: focus also moves while the window is being taken down.
   connect(qApp, &QApplication::focusChanged, focusMark_,
-          [this](QWidget*, QWidget* now) { focusMark_->Follow(now); });
+          [mark = focusMark_](QWidget*, QWidget* now) { mark->Follow(now); });
 
   CheckTime_ = new QTimer(this);
   CheckTime_->setObjectName(QStringLiteral("CheckTime"));
