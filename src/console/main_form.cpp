@@ -17,8 +17,8 @@
 #include "console/main_form_fonts.h"
 #include "console/main_form_input.h"
 #include "console/test_number_edit.h"
-#include "console/text_pane.h"
 #include "console/text_codec.h"
+#include "console/text_pane.h"
 #include "engine/detection_tick.h"
 
 namespace station {

@@ -211,8 +211,8 @@ MainFormControls BuildMainFormControls(QWidget& form) {
   BuildBlurbPanel(c);
   c.ResultMemo = MakeResultPane(&form, "ResultMemo");
   // The operator may type into it; it starts with one line.
-  c.Memo1 = Named(new TextPane(&form, {.readOnly = false, .maxLines = kDetailPaneMaxLines}),
-                  "Memo1");
+  c.Memo1 =
+      Named(new TextPane(&form, {.readOnly = false, .maxLines = kDetailPaneMaxLines}), "Memo1");
   c.Memo1->setFont(PaneFont());
   c.Memo1->setFocusPolicy(Qt::StrongFocus);
   c.Memo1->AppendLines({"Memo1"});
