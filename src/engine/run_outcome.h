@@ -12,6 +12,15 @@ namespace station {
 
 enum class RunVerdict { Pass, Fail };
 
+// The stages' names in a record. Each stream test is "Fast DIO test N"; each Slow DIO pass
+// "Slow DIO pass N".
+inline constexpr const char* kStageBasicConfig = "Basic Config";
+inline constexpr const char* kStageStreamOpenClose = "Stream open/close";
+inline constexpr const char* kStageSlowDioPass = "Slow DIO pass ";
+inline constexpr const char* kStageFastDioTest = "Fast DIO test ";
+inline constexpr const char* kStageFifoCheck = "FIFO check";
+inline constexpr const char* kStageFinalConfig = "Final config";
+
 // How a stage ended. A warning does not fail the run (the FIFO check only warns).
 enum class StageVerdict { Pass, Fail, Warning };
 
@@ -27,10 +36,10 @@ enum class RunEnding {
 enum class LockedThreads { None, Writer, Reader, Both };
 
 // The FIFO check's comparison of the measured size with the one the product ID promises.
-enum class FifoComparison {
-  Match,
-  Mismatch,
-  MeasurementFailed,  // a call of the measurement failed: the figure means nothing
+enum class FifoVerdict {
+  Match,        // the board under test holds what its product ID promises
+  Mismatch,     // it holds another size: the warning block
+  NotMeasured,  // a call failed: no size is claimed either way
 };
 
 // How the stream tests were chosen.
@@ -54,6 +63,8 @@ struct RunOptions {
 struct StageOutcome {
   std::string name;
   StageVerdict verdict = StageVerdict::Pass;
+
+  bool operator==(const StageOutcome&) const = default;
 };
 
 // One Slow DIO pass (1: write ABC, read D; 2: write D, read ABC); the masks as reported, a bit
@@ -76,10 +87,10 @@ struct FastDioTestOutcome {
   std::uint16_t lowMask = 0;
 };
 
-struct FifoCheckOutcome {
-  std::int32_t measuredBytes = 0;
-  std::int32_t expectedBytes = 0;
-  FifoComparison comparison = FifoComparison::Match;
+struct FifoCheckResult {
+  FifoVerdict verdict = FifoVerdict::NotMeasured;
+  std::int32_t measuredBytes = 0;  // the board under test's share; 0 when not measured
+  std::int32_t expectedBytes = 0;  // what its product ID promises; 0 when not measured
 };
 
 struct LockUpOutcome {
@@ -102,7 +113,7 @@ struct RunOutcome {
   std::vector<StageOutcome> stages;  // in the order they ran
   std::vector<SlowDioPassOutcome> slowDio;
   std::vector<FastDioTestOutcome> fastDio;
-  std::optional<FifoCheckOutcome> fifo;
+  std::optional<FifoCheckResult> fifo;
 
   // The result pane as it stood when the run ended, and the detail pane's lines that it added.
   std::vector<std::string> resultPane;

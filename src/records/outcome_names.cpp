@@ -23,10 +23,9 @@ constexpr NameTable<LockedThreads, 4> kLockedThreads{{{LockedThreads::None, "non
                                                       {LockedThreads::Writer, "writer"},
                                                       {LockedThreads::Reader, "reader"},
                                                       {LockedThreads::Both, "both"}}};
-constexpr NameTable<FifoComparison, 3> kFifoComparisons{
-    {{FifoComparison::Match, "match"},
-     {FifoComparison::Mismatch, "mismatch"},
-     {FifoComparison::MeasurementFailed, "measurement failed"}}};
+constexpr NameTable<FifoVerdict, 3> kFifoVerdicts{{{FifoVerdict::Match, "match"},
+                                                   {FifoVerdict::Mismatch, "mismatch"},
+                                                   {FifoVerdict::NotMeasured, "not measured"}}};
 constexpr NameTable<TestSelection, 2> kSelections{
     {{TestSelection::Listed, "listed"}, {TestSelection::Single, "single"}}};
 
@@ -60,8 +59,8 @@ std::string_view Name(RunEnding value) {
 std::string_view Name(LockedThreads value) {
   return Find(kLockedThreads, value);
 }
-std::string_view Name(FifoComparison value) {
-  return Find(kFifoComparisons, value);
+std::string_view Name(FifoVerdict value) {
+  return Find(kFifoVerdicts, value);
 }
 std::string_view Name(TestSelection value) {
   return Find(kSelections, value);
@@ -84,8 +83,8 @@ std::optional<LockedThreads> FromName(std::string_view name) {
   return Find(kLockedThreads, name);
 }
 template <>
-std::optional<FifoComparison> FromName(std::string_view name) {
-  return Find(kFifoComparisons, name);
+std::optional<FifoVerdict> FromName(std::string_view name) {
+  return Find(kFifoVerdicts, name);
 }
 template <>
 std::optional<TestSelection> FromName(std::string_view name) {

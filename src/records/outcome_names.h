@@ -9,12 +9,12 @@
 
 namespace station::records {
 
-std::string_view Name(RunVerdict value);      // PASS, FAIL
-std::string_view Name(StageVerdict value);    // PASS, FAIL, WARNING
-std::string_view Name(RunEnding value);       // completed, disconnection, abort, lock-up
-std::string_view Name(LockedThreads value);   // none, writer, reader, both
-std::string_view Name(FifoComparison value);  // match, mismatch, measurement failed
-std::string_view Name(TestSelection value);   // listed, single
+std::string_view Name(RunVerdict value);     // PASS, FAIL
+std::string_view Name(StageVerdict value);   // PASS, FAIL, WARNING
+std::string_view Name(RunEnding value);      // completed, disconnection, abort, lock-up
+std::string_view Name(LockedThreads value);  // none, writer, reader, both
+std::string_view Name(FifoVerdict value);    // match, mismatch, measurement failed
+std::string_view Name(TestSelection value);  // listed, single
 
 // The value a name stands for; empty for a name no value has.
 template <typename Enum>

@@ -93,7 +93,7 @@ std::string RecordJson(const RunRecord& record) {
   if (run.fifo) {
     json["fifo_check"] = {{"measured_bytes", run.fifo->measuredBytes},
                           {"expected_bytes", run.fifo->expectedBytes},
-                          {"comparison", Name(run.fifo->comparison)}};
+                          {"verdict", Name(run.fifo->verdict)}};
   } else {
     json["fifo_check"] = nullptr;
   }
@@ -115,7 +115,7 @@ void ExportCsv(const std::vector<RunRecord>& records, std::ostream& out) {
          "reference_product_id,uut_index,uut_product_id,check_dio_config,check_slow_dio,"
          "check_fifo_size,verbose_log,clock_mhz,selection,tests,overall,ending,ref_disconnected,"
          "uut_disconnected,lockup_threads,lockup_board,fifo_measured,fifo_expected,"
-         "fifo_comparison\r\n";
+         "fifo_verdict\r\n";
   for (const RunRecord& record : records) {
     const RunIdentity& who = record.identity;
     const RunOutcome& run = record.outcome;
@@ -152,7 +152,7 @@ void ExportCsv(const std::vector<RunRecord>& records, std::ostream& out) {
         lockedUp ? std::to_string(run.lockUp.board) : "",
         run.fifo ? std::to_string(run.fifo->measuredBytes) : "",
         run.fifo ? std::to_string(run.fifo->expectedBytes) : "",
-        run.fifo ? std::string(Name(run.fifo->comparison)) : "",
+        run.fifo ? std::string(Name(run.fifo->verdict)) : "",
     };
     for (std::size_t i = 0; i < fields.size(); ++i) {
       out << (i == 0 ? "" : ",") << Csv(fields[i]);

@@ -37,7 +37,7 @@ CREATE TABLE runs (
   lockup_board_name TEXT,
   fifo_measured INTEGER,
   fifo_expected INTEGER,
-  fifo_comparison TEXT
+  fifo_verdict TEXT
 );
 CREATE INDEX runs_by_start ON runs(started);
 CREATE TABLE stages (

@@ -105,7 +105,7 @@ void PrintRecord(const RunRecord& record, std::ostream& out) {
   }
   if (run.fifo) {
     out << "FIFO check: measured " << run.fifo->measuredBytes << " bytes, expected "
-        << run.fifo->expectedBytes << " bytes: " << Name(run.fifo->comparison) << '\n';
+        << run.fifo->expectedBytes << " bytes: " << Name(run.fifo->verdict) << '\n';
   }
   out << "Detail pane: " << run.detailPane.size() << " lines\n" << kResultPaneSeparator << '\n';
   for (const std::string& line : run.resultPane) out << line << '\n';

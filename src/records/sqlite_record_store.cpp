@@ -20,7 +20,7 @@ constexpr const char* kRunColumns =
     "reference_index, reference_product_id, uut_index, uut_product_id, check_dio_config, "
     "check_slow_dio, check_fifo_size, verbose_log, clock_mhz, selection, tests, overall, ending, "
     "ref_disconnected, uut_disconnected, lockup_threads, lockup_board, lockup_board_name, "
-    "fifo_measured, fifo_expected, fifo_comparison";
+    "fifo_measured, fifo_expected, fifo_verdict";
 
 std::string JoinTests(const std::vector<int>& tests) {
   std::string text;
@@ -66,10 +66,10 @@ std::optional<std::int64_t> InsertRecord(SqliteDatabase& db, const RunRecord& re
                       "uut_product_id, check_dio_config, check_slow_dio, check_fifo_size, "
                       "verbose_log, clock_mhz, selection, tests, overall, ending, "
                       "ref_disconnected, uut_disconnected, lockup_threads, lockup_board, "
-                      "lockup_board_name, fifo_measured, fifo_expected, fifo_comparison) VALUES "
+                      "lockup_board_name, fifo_measured, fifo_expected, fifo_verdict) VALUES "
                       "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
   const bool lockedUp = run.lockUp.threads != LockedThreads::None;
-  const std::optional<FifoCheckOutcome>& fifo = run.fifo;
+  const std::optional<FifoCheckResult>& fifo = run.fifo;
   bool bound =
       row.Bind(1, who.started) && row.Bind(2, who.ended) && row.Bind(3, who.durationMs) &&
       row.Bind(4, who.host) && row.Bind(5, who.program) && row.Bind(6, who.version) &&
@@ -93,7 +93,7 @@ std::optional<std::int64_t> InsertRecord(SqliteDatabase& db, const RunRecord& re
                              : row.BindNull(25) && row.BindNull(26));
   bound = bound && (fifo ? row.Bind(27, std::int64_t{fifo->measuredBytes}) &&
                                row.Bind(28, std::int64_t{fifo->expectedBytes}) &&
-                               row.Bind(29, std::string(Name(fifo->comparison)))
+                               row.Bind(29, std::string(Name(fifo->verdict)))
                          : row.BindNull(27) && row.BindNull(28) && row.BindNull(29));
   if (!bound || !row.Run()) return std::nullopt;
   const std::int64_t id = db.LastInsertId();
@@ -176,9 +176,9 @@ RunRecord ReadRunRow(const SqliteStatement& row) {
   if (!row.IsNull(25)) run.lockUp.board = static_cast<std::uint32_t>(row.Int(25));
   run.lockUp.boardName = row.Text(26);
   if (!row.IsNull(29)) {
-    run.fifo = FifoCheckOutcome{static_cast<std::int32_t>(row.Int(27)),
-                                static_cast<std::int32_t>(row.Int(28)),
-                                Parsed(row.Text(29), FifoComparison::MeasurementFailed)};
+    run.fifo = FifoCheckResult{Parsed(row.Text(29), FifoVerdict::NotMeasured),
+                               static_cast<std::int32_t>(row.Int(27)),
+                               static_cast<std::int32_t>(row.Int(28))};
   }
   return record;
 }

@@ -33,7 +33,7 @@ TEST(RecordJson, HoldsTheAgreedKeysWithNumbersAndUtf8Text) {
                                                  {"mismatches", 4096},
                                                  {"high_mask", 4},
                                                  {"low_mask", 0}}));
-  EXPECT_EQ(json["fifo_check"]["comparison"], "mismatch");
+  EXPECT_EQ(json["fifo_check"]["verdict"], "mismatch");
   EXPECT_EQ(json["result_pane"][1], "caf\u00E9 \u20AC");
 }
 

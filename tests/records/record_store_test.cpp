@@ -96,7 +96,7 @@ TEST_F(RecordStoreTest, ARecordReadsBackAsItWasSavedWithBothPanes) {
   EXPECT_EQ(got.outcome.fastDio[0].mismatches, 4096);
   EXPECT_EQ(got.outcome.fastDio[0].highMask, 0x0004);
   ASSERT_TRUE(got.outcome.fifo);
-  EXPECT_EQ(got.outcome.fifo->comparison, FifoComparison::Mismatch);
+  EXPECT_EQ(got.outcome.fifo->verdict, FifoVerdict::Mismatch);
   EXPECT_EQ(got.outcome.slowDio.size(), record.outcome.slowDio.size());
   EXPECT_EQ(got.outcome.resultPane, record.outcome.resultPane);
   EXPECT_EQ(got.outcome.detailPane, record.outcome.detailPane);

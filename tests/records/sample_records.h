@@ -59,7 +59,7 @@ inline records::RunRecord FastDioRecord(const std::string& started = "2026-12-16
   run.stages.back().verdict = StageVerdict::Fail;
   run.stages.push_back({"FIFO check", StageVerdict::Warning});
   run.fastDio = {{0, StageVerdict::Fail, 4096, 0x0004, 0}};
-  run.fifo = FifoCheckOutcome{8192, 131072, FifoComparison::Mismatch};
+  run.fifo = FifoCheckResult{FifoVerdict::Mismatch, 8192, 131072};
   run.options.checkFifoSize = true;
   run.resultPane = {"Overall: FAIL"};
   return record;
