@@ -35,7 +35,8 @@ TMainForm::TMainForm(FormSetup setup)
       c_(BuildMainFormControls(*this)),
       resultPane_(*c_.ResultMemo),
       detailPane_(*c_.Memo1, {"Memo1"}),
-      station_(OrNoBoards(setup_.library), resultPane_, detailPane_) {
+      station_(OrNoBoards(setup_.library), resultPane_, detailPane_),
+      recordSaver_(setup_.records, GetVersionString(setup_.version), station_.log.Queue()) {
   setObjectName(QStringLiteral("MainForm"));
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, palette.color(QPalette::Button));

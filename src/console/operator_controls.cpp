@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
+#include <chrono>
 
 #include "console/main_form.h"
 #include "console/test_number_edit.h"
@@ -125,11 +126,17 @@ void TMainForm::TestButtonClick(QObject* sender) {
   // A click during a run (the run handles events while it waits) starts nothing; the engine
   // refuses it, and the click in progress keeps its own bookkeeping.
   if (station_.runInProgress) {
-    ::station::TestButtonClick(station_, *this, *setup_.clock, single);
+    // Refused: it starts no run, so it has no outcome to keep.
+    static_cast<void>(::station::TestButtonClick(station_, *this, *setup_.clock, single));
     return;
   }
   runShownTesting_ = false;
-  ::station::TestButtonClick(station_, *this, *setup_.clock, single);
+  const int detailFirst = station_.log.DetailPane().LineCount();
+  const auto started = std::chrono::system_clock::now();
+  std::optional<RunOutcome> outcome =
+      ::station::TestButtonClick(station_, *this, *setup_.clock, single);
+  // After the verdict is shown; a record that cannot be saved changes nothing here.
+  if (outcome) recordSaver_.Save(std::move(*outcome), station_.log, detailFirst, started);
   emit TestClickFinished(runShownTesting_);
   if (closeAfterRun_) {
     closeAfterRun_ = false;

@@ -1,0 +1,45 @@
+#include "console/run_record_saver.h"
+
+#include <QString>
+#include <QSysInfo>
+#include <iostream>
+
+#include "engine/run_outcome_notes.h"
+#include "records/record_time.h"
+#include "records/sqlite_record_store.h"
+
+namespace station {
+
+RunRecordSaver::RunRecordSaver(const RecordsSetup& setup, std::string version, PendingLogPtr log) {
+  identity_.host = QSysInfo::machineHostName().toStdString();
+  identity_.program = setup.program;
+  identity_.version = std::move(version);
+  identity_.simulated = setup.simulated;
+  identity_.scenario = setup.scenario;
+  if (!setup.file) return;
+  writer_ = std::make_unique<records::RecordWriter>(
+      std::make_shared<records::SqliteRecordStore>(*setup.file, records::OpenMode::ReadWrite),
+      [log = std::move(log)](const std::string& line) {
+        log->Push(LogPane::DetailPane, line);
+        std::cerr << line + "\n" << std::flush;
+      });
+}
+
+void RunRecordSaver::Save(RunOutcome outcome, Log& log, int detailFirst,
+                          std::chrono::system_clock::time_point started) {
+  if (!writer_) return;
+  const auto ended = std::chrono::system_clock::now();
+  TakeRunPanes(outcome, log, detailFirst);
+  records::RunRecord record{identity_, std::move(outcome)};
+  record.identity.started = records::FormatUtc(started);
+  record.identity.ended = records::FormatUtc(ended);
+  record.identity.durationMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(ended - started).count();
+  writer_->Submit(std::move(record));
+}
+
+void RunRecordSaver::WaitUntilSaved() {
+  if (writer_) writer_->WaitUntilIdle();
+}
+
+}  // namespace station
