@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
-#include <chrono>
 
 #include "console/main_form.h"
 #include "console/test_number_edit.h"
@@ -131,12 +130,11 @@ void TMainForm::TestButtonClick(QObject* sender) {
     return;
   }
   runShownTesting_ = false;
-  const int detailFirst = station_.log.DetailPane().LineCount();
-  const auto started = std::chrono::system_clock::now();
+  recordSaver_.BeforeClick(station_.log);
   std::optional<RunOutcome> outcome =
       ::station::TestButtonClick(station_, *this, *setup_.clock, single);
   // After the verdict is shown; a record that cannot be saved changes nothing here.
-  if (outcome) recordSaver_.Save(std::move(*outcome), station_.log, detailFirst, started);
+  recordSaver_.AfterClick(std::move(outcome), station_.log);
   emit TestClickFinished(runShownTesting_);
   if (closeAfterRun_) {
     closeAfterRun_ = false;

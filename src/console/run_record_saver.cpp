@@ -25,16 +25,25 @@ RunRecordSaver::RunRecordSaver(const RecordsSetup& setup, std::string version, P
       });
 }
 
-void RunRecordSaver::Save(RunOutcome outcome, Log& log, int detailFirst,
-                          std::chrono::system_clock::time_point started) {
+void RunRecordSaver::BeforeClick(Log& log) {
   if (!writer_) return;
+  started_ = std::chrono::system_clock::now();
+  log.StartDetailCopy();
+}
+
+void RunRecordSaver::AfterClick(std::optional<RunOutcome> outcome, Log& log) {
+  if (!writer_) return;
+  if (!outcome) {
+    static_cast<void>(log.TakeDetailCopy());  // no run, no record: the copy is only ended
+    return;
+  }
   const auto ended = std::chrono::system_clock::now();
-  TakeRunPanes(outcome, log, detailFirst);
-  records::RunRecord record{identity_, std::move(outcome)};
-  record.identity.started = records::FormatUtc(started);
+  TakeRunPanes(*outcome, log);
+  records::RunRecord record{identity_, std::move(*outcome)};
+  record.identity.started = records::FormatUtc(started_);
   record.identity.ended = records::FormatUtc(ended);
   record.identity.durationMs =
-      std::chrono::duration_cast<std::chrono::milliseconds>(ended - started).count();
+      std::chrono::duration_cast<std::chrono::milliseconds>(ended - started_).count();
   writer_->Submit(std::move(record));
 }
 

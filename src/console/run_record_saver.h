@@ -26,16 +26,18 @@ class RunRecordSaver {
   // standard error.
   RunRecordSaver(const RecordsSetup& setup, std::string version, PendingLogPtr log);
 
-  // Once the click has returned: takes the panes into the outcome and queues the record. Does
-  // nothing when records are off.
-  void Save(RunOutcome outcome, Log& log, int detailFirst,
-            std::chrono::system_clock::time_point started);
+  // Before a click: the detail pane's new lines are copied from here on.
+  void BeforeClick(Log& log);
+  // Once the click has returned: for a run that started, takes the panes into the outcome and
+  // queues the record. Does nothing when records are off.
+  void AfterClick(std::optional<RunOutcome> outcome, Log& log);
 
   // Returns once every record queued so far is saved or reported.
   void WaitUntilSaved();
 
  private:
   records::RunIdentity identity_;  // what every record of this window shares
+  std::chrono::system_clock::time_point started_;
   std::unique_ptr<records::RecordWriter> writer_;
 };
 

@@ -57,15 +57,10 @@ RunOutcome FinishOutcome(RunOutcome outcome, bool passed, Station& station) {
   return outcome;
 }
 
-void TakeRunPanes(RunOutcome& outcome, Log& log, int detailFirst) {
+void TakeRunPanes(RunOutcome& outcome, Log& log) {
   log.FlushPendingLog();
   outcome.resultPane = log.ResultPane().Lines();
-  Pane& detail = log.DetailPane();
-  const int count = detail.LineCount();
-  // The operator may have emptied the pane meanwhile: then every line is the run's.
-  const int first = detailFirst <= count ? detailFirst : 0;
-  outcome.detailPane.reserve(static_cast<std::size_t>(count - first));
-  for (int i = first; i < count; ++i) outcome.detailPane.push_back(detail.Line(i));
+  outcome.detailPane = log.TakeDetailCopy();
 }
 
 }  // namespace station

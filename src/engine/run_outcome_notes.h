@@ -22,9 +22,9 @@ RunOptions ReadRunOptions(const Console& console, bool singleTest, bool verboseL
 RunOutcome FinishOutcome(RunOutcome outcome, bool passed, Station& station);
 
 // What the window does once the click has returned, as its event loop would: the lines the
-// threads have queued go into the panes; then the result pane, and the detail pane's lines from
-// `detailFirst` (its line count before the click) on, go into the outcome. Lines that a given-up
+// threads have queued go into the panes; then the result pane, and the detail lines copied since
+// Log::StartDetailCopy (called before the click), go into the outcome. Lines that a given-up
 // thread queues later are not this run's.
-void TakeRunPanes(RunOutcome& outcome, Log& log, int detailFirst);
+void TakeRunPanes(RunOutcome& outcome, Log& log);
 
 }  // namespace station

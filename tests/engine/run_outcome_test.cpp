@@ -29,14 +29,15 @@ StageOutcome Stage(const std::string& name, StageVerdict verdict) {
   return StageOutcome{name, verdict};
 }
 
-// Clicks as the window does: the detail pane's length before, the panes taken once it returned.
+// Clicks as the window does: the detail lines copied from before, the panes taken once it
+// returned.
 RunOutcome ClickAndTake(BenchStation& bench, bool singleTest = false) {
-  const int detailFirst = bench.detail.LineCount();
+  bench.station.log.StartDetailCopy();
   std::optional<RunOutcome> outcome =
       TestButtonClick(bench.station, bench.console, bench.clock, singleTest);
   EXPECT_TRUE(outcome);
   if (!outcome) return {};
-  TakeRunPanes(*outcome, bench.station.log, detailFirst);
+  TakeRunPanes(*outcome, bench.station.log);
   return std::move(*outcome);
 }
 
