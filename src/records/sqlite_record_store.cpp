@@ -31,11 +31,14 @@ std::string JoinTests(const std::vector<int>& tests) {
   return text;
 }
 
+// Reads "2,0,3"; what is not a small number (a file edited by hand) is left out.
 std::vector<int> SplitTests(const std::string& text) {
   std::vector<int> tests;
   std::istringstream in(text);
   for (std::string item; std::getline(in, item, ',');) {
-    if (!item.empty() && item.size() < 10) tests.push_back(std::stoi(item));
+    if (item.empty() || item.size() > 4) continue;
+    if (item.find_first_not_of("0123456789") != std::string::npos) continue;
+    tests.push_back(std::stoi(item));
   }
   return tests;
 }
