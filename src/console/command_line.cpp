@@ -75,6 +75,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
        {false, [&](const std::string& v) { return (options.scenarioFile = v), true; }}},
       {"--screenshot",
        {false, [&](const std::string& v) { return (options.screenshotFile = v), true; }}},
+      {"--records",
+       {false,
+        [&](const std::string& v) {
+          if (v.empty()) {
+            error = "--records needs a file name";
+            return false;
+          }
+          options.recordsFile = v;
+          return true;
+        }}},
       {"--clock", {true, bounded("--clock", 1, 40, [&](int n) { options.actions.clockMHz = n; })}},
       {"--list",
        {true,
@@ -95,6 +105,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   const std::map<std::string, Flag> flags = {
       {"--help", {false, &options.help}},
       {"--headless", {false, &options.headless}},
+      {"--no-records", {false, &options.noRecords}},
       {"--check-dio-config", {true, &options.actions.checkDioConfig}},
       {"--check-slow-dio", {true, &options.actions.checkSlowDio}},
       {"--check-fifo-size", {true, &options.actions.checkFifoSize}},
@@ -131,6 +142,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     anyAction = anyAction || option->second.action;
   }
   if (options.help) return ParsedCommandLine{options, {}};
+  if (options.noRecords && options.recordsFile) {
+    return fail("--records and --no-records cannot be combined");
+  }
   if (anyAction && !options.headless) return fail("the run options need --headless");
   if (options.headless && options.screenshotFile) {
     return fail("--screenshot shows the window; it cannot be combined with --headless");
@@ -147,10 +161,13 @@ std::string QuoteArgument(const std::string& argument) {
 
 std::string UsageText(const std::string& program) {
   return "usage: " + program +
-         " [--scenario FILE] [--screenshot FILE.png]\n"
+         " [--scenario FILE] [RECORDS] [--screenshot FILE.png]\n"
          "       " +
          program +
-         " [--scenario FILE] --headless [ACTIONS]\n"
+         " [--scenario FILE] [RECORDS] --headless [ACTIONS]\n"
+         "  --records FILE      keep the run records in FILE (default: records-simulated.sqlite in "
+         "the user's application data folder)\n"
+         "  --no-records        keep no run records\n"
          "  --clock MHZ         move the clock slider to MHZ (1..40)\n"
          "  --list N[,N...]     move these tests (0..3, each once), in this order, from "
          "\"available "

@@ -24,6 +24,8 @@ struct SimOptions {
   std::optional<std::string> scenarioFile;
   std::optional<std::string> screenshotFile;
   bool headless = false;
+  std::optional<std::string> recordsFile;  // the run records' file instead of the default one
+  bool noRecords = false;                  // keep no run records
   bool help = false;
   HeadlessActions actions;
 };

@@ -37,7 +37,8 @@ TMainForm::TMainForm(FormSetup setup)
     : setup_(std::move(setup)),
       c_(BuildMainFormControls(*this)),
       resultPane_(*c_.ResultMemo),
-      station_(OrNoBoards(setup_.library), resultPane_, *c_.Memo1) {
+      station_(OrNoBoards(setup_.library), resultPane_, *c_.Memo1),
+      recordSaver_(setup_.records, GetVersionString(setup_.version), station_.log.Queue()) {
   setObjectName(QStringLiteral("MainForm"));
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, palette.color(QPalette::Button));

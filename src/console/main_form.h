@@ -11,6 +11,7 @@
 #include "console/main_form_controls.h"
 #include "console/main_form_focus_mark.h"
 #include "console/qt_pane.h"
+#include "console/run_record_saver.h"
 #include "console/version.h"
 #include "engine/clock.h"
 #include "engine/console.h"
@@ -43,6 +44,8 @@ struct FormSetup {
   // Added after the version, e.g. to tell a simulated bench from real boards.
   std::string captionSuffix;
   std::shared_ptr<Clock> clock = std::make_shared<SteadyClock>();
+  // Where each run's record goes; off unless a program says otherwise.
+  RecordsSetup records;
 };
 
 class TMainForm final : public QWidget, public Console {
@@ -53,6 +56,7 @@ class TMainForm final : public QWidget, public Console {
   ~TMainForm() override;
 
   Station& station() { return station_; }
+  RunRecordSaver& recordSaver() { return recordSaver_; }
   const MainFormControls& controls() const { return c_; }
   std::int64_t PerfFrequency() const { return perfFrequency_; }
 
@@ -107,6 +111,7 @@ class TMainForm final : public QWidget, public Console {
   MainFormControls c_;
   QtPane resultPane_;
   Station station_;
+  RunRecordSaver recordSaver_;
   QTimer* CheckTime_ = nullptr;
   bool checkTimeEnabled_ = false;  // what the engine sees; the timer runs only when it should
   FocusMark* focusMark_ = nullptr;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTimer>
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -10,6 +12,7 @@
 #include "console/display_presence.h"
 #include "console/headless_run.h"
 #include "console/station_app.h"
+#include "records/records_location.h"
 #include "sim/bench.h"
 #include "sim/default_bench.h"
 #include "sim/scenario.h"
@@ -81,9 +84,20 @@ int main(int argc, char** argv) {
   int qtArgc = 1;  // our options are ours alone
   QApplication app(qtArgc, argv);
   station::PrepareApplication();
+  station::records::UseStationNames();
   station::FormSetup setup;
   setup.library = std::make_shared<station::sim::Bench>(std::move(config));
   setup.captionSuffix = " (simulated bench)";
+  // A demo's records never mix with production ones: a file of their own.
+  if (!options.noRecords) {
+    setup.records.file = options.recordsFile.value_or(
+        station::records::DefaultRecordsFile(station::records::kSimulatedRecordsFileName));
+  }
+  setup.records.program = kProgram;
+  setup.records.simulated = true;
+  if (options.scenarioFile) {
+    setup.records.scenario = std::filesystem::path(*options.scenarioFile).filename().string();
+  }
   station::TMainForm form(std::move(setup));
 
   std::unique_ptr<station::HeadlessRun> headless;

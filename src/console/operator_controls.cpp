@@ -152,11 +152,17 @@ void TMainForm::TestButtonClick(QObject* sender) {
   // A click during a run (the run handles events while it waits) starts nothing; the engine
   // refuses it, and the click in progress keeps its own bookkeeping.
   if (station_.runInProgress) {
-    ::station::TestButtonClick(station_, *this, *setup_.clock, single);
+    // Refused: it starts no run, so it has no outcome to keep.
+    static_cast<void>(::station::TestButtonClick(station_, *this, *setup_.clock, single));
     return;
   }
   runShownTesting_ = false;
-  ::station::TestButtonClick(station_, *this, *setup_.clock, single);
+  recordSaver_.BeforeClick(station_.log);
+  std::optional<RunOutcome> outcome =
+      ::station::TestButtonClick(station_, *this, *setup_.clock, single);
+  // After the verdict is shown, and before queued lines of given-up threads are flushed; a
+  // record that cannot be saved changes nothing here.
+  recordSaver_.AfterClick(std::move(outcome), station_.log);
   // What the operator did while the run held the window is dropped, not replayed.
   if (runShownTesting_) DiscardQueuedInput(*this);
   emit TestClickFinished(runShownTesting_);

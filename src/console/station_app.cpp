@@ -26,6 +26,8 @@ void ShowCentred(TMainForm& form) {
 }
 
 int EndStation(TMainForm& form, int status) {
+  // The last run's record is saved before anything can end the process early.
+  form.recordSaver().WaitUntilSaved();
   form.FormDestroy();
   if (!ShutDownWorkers(form.station(), std::chrono::milliseconds(2000))) {
     // A thread still running may race the destructors of statics: end without them, once what

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/clock.h"
+#include "engine/run_outcome.h"
 #include "engine/station.h"
 
 namespace station {
@@ -16,18 +17,6 @@ inline constexpr double kFifoCheckClockHz = 2000000.0;
 
 // General format, up to 15 significant digits, the user's decimal separator: 8.5, -11.5, 8.
 std::string FormatGeneral(double value);
-
-enum class FifoVerdict {
-  Match,        // the board under test holds what its product ID promises
-  Mismatch,     // it holds another size: the warning block
-  NotMeasured,  // a call failed: no size is claimed either way
-};
-
-struct FifoCheckResult {
-  FifoVerdict verdict = FifoVerdict::NotMeasured;
-  std::int32_t measuredBytes = 0;  // the board under test's share; 0 when not measured
-  std::int32_t expectedBytes = 0;  // what its product ID promises; 0 when not measured
-};
 
 // Reports in the result pane only and never changes the run's verdict; holds the window's thread
 // throughout and processes no messages.

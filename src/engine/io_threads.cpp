@@ -133,8 +133,8 @@ void ReportMasks(PendingLog& log, const ReadCheck& check) {
   }
 }
 
-void ReadFrames(const std::stop_token& stop, DeviceIndex index, const std::string& name,
-                const StreamThreadResources& resources, std::atomic<bool>& failed) {
+ReadCheck ReadFrames(const std::stop_token& stop, DeviceIndex index, const std::string& name,
+                     const StreamThreadResources& resources, std::atomic<bool>& failed) {
   PendingLog& log = *resources.log;
   ReadCheck check;
   for (std::uint32_t k = 0; k < StreamWords / kReadFrameWords; ++k) {
@@ -156,6 +156,7 @@ void ReadFrames(const std::stop_token& stop, DeviceIndex index, const std::strin
   // The words decide the reader's verdict; a failed close changes none of them.
   static_cast<void>(resources.library->DIO_StreamClose(index));
   if (!stop.stop_requested()) ReportMasks(log, check);
+  return check;
 }
 
 }  // namespace
@@ -175,7 +176,10 @@ PlatformThread::Body TWriteThread::MakeBody() {
 PlatformThread::Body TReadThread::MakeBody() {
   return [index = DeviceIndex, name = StartingBoardName(), resources = resources_,
           flags = flags_](const std::stop_token& stop) {
-    ReadFrames(stop, index, name, resources, flags->Failed);
+    const ReadCheck check = ReadFrames(stop, index, name, resources, flags->Failed);
+    flags->Mismatches = check.mismatches;
+    flags->HighMask = check.high;
+    flags->LowMask = check.low;
     flags->Done = true;
   };
 }

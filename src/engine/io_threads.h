@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -32,11 +33,19 @@ class TIOThread : public PlatformThread {
   bool Failed() const { return flags_->Failed.load(); }
   // Set by the body as its very last step.
   bool Done() const { return flags_->Done.load(); }
+  // The reader's findings over its frames (every bit read 1 where 0 was sent, and 0 where 1
+  // was); read them only after Done.
+  int Mismatches() const { return flags_->Mismatches.load(); }
+  std::uint16_t HighMask() const { return flags_->HighMask.load(); }
+  std::uint16_t LowMask() const { return flags_->LowMask.load(); }
 
  protected:
   struct Flags {
     std::atomic<bool> Failed{false};
     std::atomic<bool> Done{false};
+    std::atomic<int> Mismatches{0};
+    std::atomic<std::uint16_t> HighMask{0};
+    std::atomic<std::uint16_t> LowMask{0};
   };
 
   // The roles are read once, when the thread starts, for the board's name.

@@ -6,6 +6,7 @@ void AbortUnworkable(SequenceContext& context, Station& station) {
   station.log.LogLine("This isn't going to work.");
   station.log.MarkLine(context.stageHead, true);
   context.result = kFail;
+  context.outcome.ending = RunEnding::Abort;
 }
 
 void AbortDisconnected(SequenceContext& context, Station& station) {
@@ -16,6 +17,9 @@ void AbortDisconnected(SequenceContext& context, Station& station) {
   if (station.flags.UutDisconnected) log.LogLine("Board under test disconnected.");
   log.LogLine("Aborting test.");
   context.result = kFail;
+  context.outcome.ending = RunEnding::Disconnection;
+  context.outcome.refDisconnected = station.flags.RefDisconnected;
+  context.outcome.uutDisconnected = station.flags.UutDisconnected;
 }
 
 }  // namespace station

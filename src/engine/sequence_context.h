@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "engine/run_outcome.h"
 #include "engine/status_code.h"
 #include "log/pane.h"
 
@@ -23,6 +24,8 @@ struct SequenceContext {
   bool stageFailed = false;
   bool singleTest = false;
   SlowDioPassState slowDio;
+  // What the run found, filled by each stage where it decides its verdict.
+  RunOutcome outcome;
 };
 
 }  // namespace station

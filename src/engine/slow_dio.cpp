@@ -1,5 +1,6 @@
 #include "engine/slow_dio.h"
 
+#include "engine/run_outcome_notes.h"
 #include "engine/sequence_aborts.h"
 #include "log/text_format.h"
 
@@ -14,6 +15,28 @@ constexpr std::uint8_t kOutD = 8;
 
 std::string Hex8(std::uint32_t value) {
   return Hex(value, 8);
+}
+
+// A bit seen wrong both ways has "more complex errors", and counts as neither high nor low.
+struct StuckBits {
+  std::uint32_t high = 0;
+  std::uint32_t low = 0;
+  std::uint32_t complex = 0;
+};
+
+StuckBits SplitStuckBits(const SlowDioPassState& pass) {
+  const std::uint32_t complex = pass.stuckHigh & pass.stuckLow;
+  return StuckBits{pass.stuckHigh & ~complex, pass.stuckLow & ~complex, complex};
+}
+
+// The pass's verdict and masks in the run's outcome, before the report forgets them.
+void NoteSlowDioPass(SequenceContext& context, bool failed) {
+  const StuckBits bits = SplitStuckBits(context.slowDio);
+  RunOutcome& outcome = context.outcome;
+  const int number = static_cast<int>(outcome.slowDio.size()) + 1;
+  outcome.slowDio.push_back(
+      SlowDioPassOutcome{number, context.slowDio.mismatchCount, bits.high, bits.low, bits.complex});
+  NoteStage(outcome, kStageSlowDioPass + std::to_string(number), failed);
 }
 
 }  // namespace
@@ -44,13 +67,12 @@ void CompareWord(std::uint32_t received, std::uint32_t driven, SequenceContext& 
 
 void ReportStuckBits(SequenceContext& context, Log& log) {
   SlowDioPassState& pass = context.slowDio;
-  const std::uint32_t complex = pass.stuckHigh & pass.stuckLow;
-  pass.stuckHigh &= ~complex;
-  pass.stuckLow &= ~complex;
-  if (pass.stuckHigh != 0) log.LogLine("Bits that may be stuck high: " + Hex8(pass.stuckHigh));
-  if (pass.stuckLow != 0) log.LogLine("Bits that may be stuck low: " + Hex8(pass.stuckLow));
+  const StuckBits bits = SplitStuckBits(pass);
+  if (bits.high != 0) log.LogLine("Bits that may be stuck high: " + Hex8(bits.high));
+  if (bits.low != 0) log.LogLine("Bits that may be stuck low: " + Hex8(bits.low));
   // Through the queue, like a worker's line: it lands after the lines logged directly meanwhile.
-  if (complex != 0) log.LogFromThread("Bits with more complex errors: " + Hex(complex, 4));
+  if (bits.complex != 0)
+    log.LogFromThread("Bits with more complex errors: " + Hex(bits.complex, 4));
   pass.stuckHigh = 0;
   pass.stuckLow = 0;
 }
@@ -86,6 +108,7 @@ bool SlowDioPass(SequenceContext& context, Station& station, const std::string& 
     const std::uint32_t driven = (r1 & kPortsAbc) | (r2 & kPortD);
     CompareWord(received, driven, context, log);
     if (station.flags.RefDisconnected || station.flags.UutDisconnected) {
+      NoteSlowDioPass(context, true);
       AbortDisconnected(context, station);
       log.MarkLine(context.stageHead, true);
       return true;
@@ -96,6 +119,7 @@ bool SlowDioPass(SequenceContext& context, Station& station, const std::string& 
   if (calls.ConfigureDio(uut, 8, kAllOnes, 0xFF)) context.stageFailed = true;
   log.MarkLine(context.stageHead, context.stageFailed);
   if (context.stageFailed) context.result = kFail;
+  NoteSlowDioPass(context, context.stageFailed);
   ReportStuckBits(context, log);
   return false;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/io_threads.h"
+#include "engine/run_outcome_notes.h"
 
 namespace station {
 
@@ -65,6 +66,29 @@ void ReportLockUp(Station& station, ThreadsEnded ended, const TestPlanEntry& row
   log.LogLine(
       "If this happens too many times, you'll also need to close and rerun this test, or it'll "
       "crash/lock up/etc.");
+}
+
+// The test in the run's outcome: its verdict and what its reader found; after a lock-up, which
+// threads were given up and on which board (for both, the writer's).
+void NoteStreamTest(RunOutcome& outcome, int n, bool failed, const TReadThread* reader) {
+  FastDioTestOutcome test{n, failed ? StageVerdict::Fail : StageVerdict::Pass, 0, 0, 0};
+  if (reader != nullptr) {
+    test.mismatches = reader->Mismatches();
+    test.highMask = reader->HighMask();
+    test.lowMask = reader->LowMask();
+  }
+  outcome.fastDio.push_back(test);
+  NoteStage(outcome, kStageFastDioTest + std::to_string(n), failed);
+}
+
+void NoteLockUp(RunOutcome& outcome, Station& station, ThreadsEnded ended,
+                const TestPlanEntry& row) {
+  const LockedThreads threads = ended == ThreadsEnded::Neither      ? LockedThreads::Both
+                                : ended == ThreadsEnded::WriterOnly ? LockedThreads::Reader
+                                                                    : LockedThreads::Writer;
+  const DeviceIndex board = threads == LockedThreads::Reader ? row.Reader : row.Writer;
+  outcome.ending = RunEnding::LockUp;
+  outcome.lockUp = LockUpOutcome{threads, board, station.calls.BoardName(board)};
 }
 
 }  // namespace
@@ -145,6 +169,7 @@ void RunStreamTest(int n, SequenceContext& context, Station& station, Console& c
   const ThreadsEnded ended = WhichThreadsEnded(*writer, *reader);
   if (ended == ThreadsEnded::Both) {
     if (writer->Failed() || reader->Failed()) failed = true;
+    NoteStreamTest(context.outcome, n, failed, reader.get());
     writer.reset();
     reader.reset();
     log.MarkLine(testLine, failed);
@@ -152,6 +177,9 @@ void RunStreamTest(int n, SequenceContext& context, Station& station, Console& c
     return;
   }
 
+  NoteStreamTest(context.outcome, n, true,
+                 ended == ThreadsEnded::ReaderOnly ? reader.get() : nullptr);
+  NoteLockUp(context.outcome, station, ended, row);
   ReportLockUp(station, ended, row, writer, reader);
   log.MarkLine(testLine, true);
   log.MarkLine(context.stageHead, true);

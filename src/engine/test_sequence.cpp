@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/fifo_check.h"
+#include "engine/run_outcome_notes.h"
 #include "engine/set_status.h"
 #include "engine/slow_dio.h"
 #include "engine/stream_test.h"
@@ -44,9 +45,11 @@ bool RunBasicConfig(SequenceContext& context, Station& station) {
   context.stageFailed = false;
   if (station.calls.ConfigureDio(station.roles.RefBoard.load(), 8, kAllOnes, 0xFF) ||
       station.calls.ConfigureDio(station.roles.UutBoard.load(), 4, kAllOnes, 0xFF)) {
+    NoteStage(context.outcome, kStageBasicConfig, true);
     AbortUnworkable(context, station);
     return true;
   }
+  NoteStage(context.outcome, kStageBasicConfig, false);
   return false;
 }
 
@@ -78,17 +81,17 @@ int ListedTestNumber(const std::string& entry) {
   return digit - '0';
 }
 
-StatusCode RunTestSequence(Station& station, Console& console, Clock& clock,
-                           const StreamBuffers& buffers, bool singleTest) {
-  SequenceContext context;
+StatusCode RunTestSequence(SequenceContext& context, Station& station, Console& console,
+                           Clock& clock, const StreamBuffers& buffers) {
   context.result = kTesting;
   context.stageFailed = false;
-  context.singleTest = singleTest;
   station.flags = DisconnectFlags{};
   Log& log = station.log;
 
   if (console.CheckDioConfig() && RunBasicConfig(context, station)) return context.result;
-  if (CheckStreamOpenClose(context, station)) return context.result;
+  const bool streamsUnworkable = CheckStreamOpenClose(context, station);
+  NoteStage(context.outcome, kStageStreamOpenClose, streamsUnworkable);
+  if (streamsUnworkable) return context.result;
   log.LogLine("");
 
   if (console.CheckSlowDio() && RunSlowDio(context, station)) return context.result;
@@ -109,9 +112,10 @@ StatusCode RunTestSequence(Station& station, Console& console, Clock& clock,
   return context.result;
 }
 
-void TestButtonClick(Station& station, Console& console, Clock& clock, bool singleTest) {
+std::optional<RunOutcome> TestButtonClick(Station& station, Console& console, Clock& clock,
+                                          bool singleTest) {
   // Never entered twice: a second run would replace the buffers the first one's threads use.
-  if (station.runInProgress) return;
+  if (station.runInProgress) return std::nullopt;
   const RunInProgress running(station.runInProgress);
   Log& log = station.log;
 
@@ -119,14 +123,17 @@ void TestButtonClick(Station& station, Console& console, Clock& clock, bool sing
   if (station.roles.RefBoard.load() == kNoBoard) {
     log.LogLine("No reference board found.");
     SetStatus(station, console, kIdle);
-    return;
+    return std::nullopt;
   }
   if (station.roles.UutBoard.load() == kNoBoard) {
     log.LogLine("No board under test found.");
     SetStatus(station, console, kIdle);
-    return;
+    return std::nullopt;
   }
 
+  SequenceContext context;
+  context.singleTest = singleTest;
+  context.outcome.options = ReadRunOptions(console, singleTest, station.verboseLog->load());
   SetStatus(station, console, kTesting);
   console.StopCheckTime();
   console.ProcessMessages();
@@ -135,22 +142,22 @@ void TestButtonClick(Station& station, Console& console, Clock& clock, bool sing
   const LineIndex overall = log.LogLine("Overall: ");
   log.LogLine("");
 
-  StatusCode code = RunTestSequence(station, console, clock, buffers, singleTest);
+  StatusCode code = RunTestSequence(context, station, console, clock, buffers);
   log.LogLine("");
 
   const DeviceIndex ref = station.roles.RefBoard.load();
   const DeviceIndex uut = station.roles.UutBoard.load();
   if (console.CheckFifoSize()) {
-    if (station.roles.UutCanWrite.load()) {
-      CheckFifoSizes(ref, uut, station, clock);
-    } else {
-      CheckFifoSizes(uut, ref, station, clock);
-    }
+    const FifoCheckResult fifo = station.roles.UutCanWrite.load()
+                                     ? CheckFifoSizes(ref, uut, station, clock)
+                                     : CheckFifoSizes(uut, ref, station, clock);
+    NoteFifoCheck(context.outcome, fifo);
   }
   if (console.CheckDioConfig()) {
     const bool refFailed = station.calls.ConfigureDio(ref, 8, kAllOnes, 0xFF);
     const bool uutFailed = station.calls.ConfigureDio(uut, 4, kAllOnes, 0xFF);
     if (refFailed || uutFailed) code = kFail;
+    NoteStage(context.outcome, kStageFinalConfig, refFailed || uutFailed);
   }
   ReleaseStreamBuffers(buffers);
 
@@ -163,6 +170,7 @@ void TestButtonClick(Station& station, Console& console, Clock& clock, bool sing
   }
   log.LogLine("");
   console.StartCheckTime();
+  return FinishOutcome(std::move(context.outcome), code == kPass, station);
 }
 
 }  // namespace station

@@ -14,7 +14,16 @@ LineIndex Log::LogLine(std::string_view text) {
 }
 
 void Log::LogDetail(std::string_view text) {
-  detail_.AppendLines(SplitLines(text));
+  const std::vector<std::string> lines = SplitLines(text);
+  if (detailCopy_) detailCopy_->insert(detailCopy_->end(), lines.begin(), lines.end());
+  detail_.AppendLines(lines);
+}
+
+std::vector<std::string> Log::TakeDetailCopy() {
+  std::vector<std::string> copy =
+      detailCopy_ ? std::move(*detailCopy_) : std::vector<std::string>{};
+  detailCopy_.reset();
+  return copy;
 }
 
 void Log::MarkLine(LineIndex line, bool failed) {

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "log/pane.h"
 #include "log/pending_log.h"
@@ -28,6 +30,12 @@ class Log {
 
   void ClearResult() { result_.Clear(); }
 
+  // A copy of every line appended to the detail pane from now on, for a run's record: taken as
+  // the lines come, so that keeping a verbose run's lines costs nothing once the run has ended.
+  // Taking the copy ends the copying.
+  void StartDetailCopy() { detailCopy_.emplace(); }
+  std::vector<std::string> TakeDetailCopy();
+
   Pane& ResultPane() { return result_; }
   Pane& DetailPane() { return detail_; }
   const PendingLogPtr& Queue() const { return queue_; }
@@ -36,6 +44,7 @@ class Log {
   Pane& result_;
   Pane& detail_;
   PendingLogPtr queue_;
+  std::optional<std::vector<std::string>> detailCopy_;
 };
 
 }  // namespace station

@@ -79,6 +79,11 @@ TEST(CommandLineTest, RefusesWhatItCannotRun) {
        "--clock: \"" + longText.substr(0, 60) + "...\" is not a number 1..40"},
       {{"--headless", "--list", "1," + std::string(59, 'x') + "\u00e9"},
        "--list: \"" + std::string(59, 'x') + "...\" is not a test number 0..3"},
+      {{"--records", "a.sqlite", "--no-records"}, "--records and --no-records cannot be combined"},
+      {{"--records="}, "--records needs a file name"},
+      {{"--records"}, "--records needs a value"},
+      {{"--records", "a", "--records", "b"}, "--records is given twice"},
+      {{"--no-records=yes"}, "unknown option \"--no-records=yes\""},
   };
   for (const auto& c : cases) {
     const auto parsed = ParseCommandLine(c.args);
@@ -108,6 +113,26 @@ TEST(CommandLineTest, TheDetailFileIsTriedBeforeTheRun) {
   text << std::ifstream(kept).rdbuf();
   EXPECT_EQ(text.str(), "earlier lines\n");
   std::filesystem::remove(kept);
+}
+
+TEST(CommandLineTest, RecordsGoWhereToldWithOrWithoutTheWindow) {
+  const struct {
+    Args args;
+    std::optional<std::string> file;
+    bool off;
+  } cases[] = {
+      {{}, std::nullopt, false},
+      {{"--records", "runs.sqlite"}, "runs.sqlite", false},
+      {{"--headless", "--records=runs.sqlite"}, "runs.sqlite", false},
+      {{"--no-records"}, std::nullopt, true},
+      {{"--no-records", "--headless", "--single", "0"}, std::nullopt, true},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = ParseCommandLine(c.args);
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->recordsFile, c.file);
+    EXPECT_EQ(parsed.options->noRecords, c.off);
+  }
 }
 
 TEST(CommandLineTest, HelpNeedsNothingElse) {

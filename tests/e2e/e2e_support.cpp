@@ -93,11 +93,20 @@ Outcome Run(const char* program, const std::vector<std::string>& args, Display d
 }  // namespace
 
 Outcome RunSim(const std::vector<std::string>& args, Display display) {
-  return Run(STATION_SIM_PROGRAM, args, display);
+  const bool namesRecords = std::any_of(args.begin(), args.end(), [](const std::string& arg) {
+    return arg == "--no-records" || arg.rfind("--records", 0) == 0;
+  });
+  std::vector<std::string> all = args;
+  if (!namesRecords) all.insert(all.begin(), "--no-records");
+  return Run(STATION_SIM_PROGRAM, all, display);
 }
 
 Outcome RunProduction(Display display) {
   return Run(STATION_PRODUCTION_PROGRAM, {}, display);
+}
+
+Outcome RunRecordsTool(const std::vector<std::string>& args) {
+  return Run(STATION_RECORDS_PROGRAM, args, Display::AsGiven);
 }
 
 std::string Scenario(const std::string& name) {

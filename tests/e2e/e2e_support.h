@@ -16,9 +16,13 @@ struct Outcome {
 // display at all, as on a build machine.
 enum class Display { AsGiven, None };
 
-// Runs the program with these arguments under the C locale.
+// Runs the program with these arguments under the C locale. It keeps no run records unless the
+// arguments name a records option: a test never writes into the user's own folders.
 Outcome RunSim(const std::vector<std::string>& args, Display display = Display::AsGiven);
 Outcome RunProduction(Display display);
+
+// Runs the records tool with these arguments under the C locale.
+Outcome RunRecordsTool(const std::vector<std::string>& args);
 
 std::string Scenario(const std::string& name);               // path of scenarios/NAME.json
 std::vector<std::string> Expected(const std::string& name);  // lines of expected/NAME.txt

@@ -111,5 +111,18 @@ TEST_F(LogTest, QueuedTextsGoToTheirOwnPanes) {
   EXPECT_EQ(detail.Lines(), (Lines{"Memo1", "d1", "d2", "d3"}));
 }
 
+TEST_F(LogTest, TheDetailCopyHoldsTheLinesFromItsStartToItsTaking) {
+  log.LogDetail("before");
+  log.StartDetailCopy();
+  log.LogDetail("a\r\nb");
+  log.LogDetailFromThread("queued");
+  log.LogLine("not a detail line");
+  log.FlushPendingLog();
+  EXPECT_EQ(log.TakeDetailCopy(), (Lines{"a", "b", "queued"}));
+  log.LogDetail("after");
+  EXPECT_TRUE(log.TakeDetailCopy().empty()) << "taking the copy ends the copying";
+  EXPECT_EQ(detail.Lines(), (Lines{"Memo1", "before", "a", "b", "queued", "after"}));
+}
+
 }  // namespace
 }  // namespace station

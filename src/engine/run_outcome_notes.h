@@ -1,0 +1,30 @@
+// The small steps by which the stages fill the run's outcome, so that each fill point is one call.
+#pragma once
+
+#include <string>
+
+#include "device/device_library.h"
+#include "engine/console.h"
+#include "engine/run_outcome.h"
+#include "engine/station.h"
+#include "log/log.h"
+
+namespace station {
+
+void NoteStage(RunOutcome& outcome, std::string name, bool failed);
+// A mismatch is a warning: the FIFO check never fails a run.
+void NoteFifoCheck(RunOutcome& outcome, const FifoCheckResult& fifo);
+
+// The operator's options as the run reads them when it starts.
+RunOptions ReadRunOptions(const Console& console, bool singleTest, bool verboseLog);
+
+// The run has shown its verdict: the verdict and the boards.
+RunOutcome FinishOutcome(RunOutcome outcome, bool passed, Station& station);
+
+// What the window does once the click has returned, as its event loop would: the lines the
+// threads have queued go into the panes; then the result pane, and the detail lines copied since
+// Log::StartDetailCopy (called before the click), go into the outcome. Lines that a given-up
+// thread queues later are not this run's.
+void TakeRunPanes(RunOutcome& outcome, Log& log);
+
+}  // namespace station

@@ -1,0 +1,35 @@
+// The records database's tables, and the check that a file holds them in a version this program
+// knows. The schema is described for test engineers in the README ("Run records").
+#pragma once
+
+#include <string>
+
+#include "records/sqlite_database.h"
+
+namespace station::records {
+
+// PRAGMA user_version of the files this program writes; it reads this one and older ones.
+inline constexpr int kSchemaVersion = 1;
+// PRAGMA application_id: marks a file as the station's records ("VRec").
+inline constexpr int kApplicationId = 0x56526563;
+
+enum class SchemaCheck {
+  Ready,    // the tables are there, in a version this program knows
+  Created,  // the file was empty; the tables were made (writing only)
+  Failed,   // `error` says why; the database's own error tells damage apart
+};
+
+struct SchemaResult {
+  SchemaCheck check = SchemaCheck::Failed;
+  std::string error;
+  bool damaged = false;  // not a database, or a damaged one
+};
+
+// For writing: makes the tables in an empty file, turns on WAL, and refuses a file written by a
+// newer schema or by another program.
+SchemaResult PrepareForWriting(SqliteDatabase& db);
+
+// For reading: the tables must be there, in a version this program knows.
+SchemaResult CheckForReading(SqliteDatabase& db);
+
+}  // namespace station::records

@@ -1,0 +1,22 @@
+// The records tool's text: a listing line and the whole record.
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "records/record_store.h"
+
+namespace station::records {
+
+void PrintListing(const std::vector<RecordSummary>& summaries, std::ostream& out);
+
+// The record's fields, a separator line, then the result pane's lines exactly as they stood.
+void PrintRecord(const RunRecord& record, std::ostream& out);
+
+inline constexpr const char* kResultPaneSeparator = "----- result pane -----";
+
+// "0x6A40", or "unknown" when the board did not answer.
+std::string ProductIdText(const std::optional<std::uint32_t>& productId);
+std::string HexMask(std::uint32_t value, int digits);
+
+}  // namespace station::records

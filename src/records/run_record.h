@@ -1,0 +1,29 @@
+// One run record: who ran what, where and when, and the run's outcome as the engine built it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/run_outcome.h"
+
+namespace station::records {
+
+struct RunIdentity {
+  std::int64_t id = 0;  // given by the store when the record is saved
+  std::string started;  // UTC, ISO 8601 with milliseconds: 2026-12-16T06:04:46.123Z
+  std::string ended;
+  std::int64_t durationMs = 0;
+  std::string host;
+  std::string program;  // the program's name
+  std::string version;
+  bool simulated = false;
+  std::optional<std::string> scenario;  // the scenario file's name, when one was given
+};
+
+struct RunRecord {
+  RunIdentity identity;
+  RunOutcome outcome;
+};
+
+}  // namespace station::records

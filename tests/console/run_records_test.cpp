@@ -1,0 +1,67 @@
+// The window keeps a record of each run that started, once its verdict is shown; a record that
+// cannot be saved leaves the verdict as it is and says why in the detail pane.
+#include <gmock/gmock.h>
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <fstream>
+
+#include "form_fixture.h"
+#include "records/sqlite_record_store.h"
+#include "records/temp_folder.h"
+
+namespace station::testing {
+namespace {
+
+using ::testing::Contains;
+using ::testing::StartsWith;
+
+std::unique_ptr<TMainForm> MakeRecordingForm(const std::filesystem::path& file) {
+  FormSetup setup;
+  setup.library = IdealDefaultBench();
+  setup.records.file = file.string();
+  setup.records.program = "fast-production-test-sim";
+  setup.records.simulated = true;
+  return std::make_unique<TMainForm>(std::move(setup));
+}
+
+TEST(RunRecords, EachRunThatStartedLeavesOneRecordOfThePaneAsItStood) {
+  TempFolder folder;
+  const auto file = folder / "records.sqlite";
+  auto form = MakeRecordingForm(file);
+  Control<QPushButton>(*form, "RunSingleTest")->click();  // no board known yet: no run
+  form->CheckTimeTimerTick();
+  Control<QPushButton>(*form, "RunSingleTest")->click();
+  const std::vector<std::string> pane = form->station().log.ResultPane().Lines();
+  form->recordSaver().WaitUntilSaved();
+
+  records::SqliteRecordStore store(file, records::OpenMode::ReadOnly);
+  const auto listed = store.List({});
+  ASSERT_TRUE(listed.value) << listed.error;
+  ASSERT_EQ(listed.value->size(), 1u);
+  const auto record = store.Get(listed.value->front().identity.id);
+  ASSERT_TRUE(record.value);
+  EXPECT_EQ(record.value->outcome.verdict, RunVerdict::Pass);
+  EXPECT_EQ(record.value->outcome.resultPane, pane);
+  EXPECT_EQ(record.value->identity.program, "fast-production-test-sim");
+  EXPECT_EQ(record.value->identity.version, GetVersionString(BuildVersionRecord()));
+  EXPECT_LE(record.value->identity.started, record.value->identity.ended);
+}
+
+TEST(RunRecords, ARecordThatCannotBeSavedLeavesTheVerdictAndSaysWhy) {
+  TempFolder folder;
+  { std::ofstream(folder / "blocked") << "a file where the folder should be"; }
+  auto form = MakeRecordingForm(folder / "blocked" / "records.sqlite");
+  form->CheckTimeTimerTick();
+  Control<QPushButton>(*form, "RunSingleTest")->click();
+  form->recordSaver().WaitUntilSaved();
+  QCoreApplication::sendPostedEvents();  // the report comes through the window's log queue
+
+  EXPECT_EQ(form->station().StatusShown, kPass);
+  EXPECT_EQ(form->station().log.ResultPane().Line(0), "Overall: PASS");
+  EXPECT_THAT(form->station().log.DetailPane().Lines(),
+              Contains(StartsWith("Run record not saved: ")));
+}
+
+}  // namespace
+}  // namespace station::testing

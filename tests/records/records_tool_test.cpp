@@ -1,0 +1,193 @@
+// The records tool's commands on a small database: what each prints and its exit status.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "records/records_tool.h"
+#include "records/sqlite_record_store.h"
+#include "sample_records.h"
+#include "temp_folder.h"
+
+namespace station::testing {
+namespace {
+
+using records::kToolFileProblem;
+using records::kToolOk;
+using records::kToolUsage;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Three runs: a pass and a stuck line on the 15th, a Fast DIO mismatch on the 16th.
+class RecordsToolTest : public ::testing::Test {
+ protected:
+  RecordsToolTest() {
+    records::SqliteRecordStore store(db, records::OpenMode::ReadWrite);
+    for (const auto& record : {PassingRecord(), StuckLineRecord(), FastDioRecord()}) {
+      EXPECT_TRUE(store.Save(record).value);
+    }
+  }
+
+  ToolRun Run(std::vector<std::string> args) const {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = records::RunRecordsTool(args, db.string(), out, err);
+    return ToolRun{status, out.str(), err.str()};
+  }
+
+  TempFolder folder;
+  std::filesystem::path db = folder / "records.sqlite";
+};
+
+struct OutputCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string out;  // exactly
+};
+
+class ToolOutputTest : public RecordsToolTest, public ::testing::WithParamInterface<OutputCase> {};
+
+TEST_P(ToolOutputTest, PrintsExactly) {
+  const ToolRun run = Run(GetParam().args);
+  EXPECT_EQ(run.status, kToolOk) << run.err;
+  EXPECT_THAT(run.err, IsEmpty());
+  EXPECT_EQ(run.out, GetParam().out);
+}
+
+const OutputCase kOutputCases[] = {
+    {"ListNewestFirst",
+     {"list"},
+     "3  2026-12-16T08:00:00.000Z  2.500 s  FAIL  completed  bench-3  simulated\n"
+     "2  2026-12-15T10:00:00.000Z  2.500 s  FAIL  completed  bench-3  simulated\n"
+     "1  2026-12-15T09:00:00.000Z  2.500 s  PASS  completed  bench-3  simulated\n"},
+    {"ListFailsOfOneDay",
+     {"list", "--verdict", "FAIL", "--since", "2026-12-15", "--until=2026-12-15"},
+     "2  2026-12-15T10:00:00.000Z  2.500 s  FAIL  completed  bench-3  simulated\n"},
+    {"ListLimit",
+     {"list", "--limit", "1"},
+     "3  2026-12-16T08:00:00.000Z  2.500 s  FAIL  completed  bench-3  simulated\n"},
+    {"StatsTotals", {"stats"}, "Runs: 3\nPasses: 1\nFails: 2\nYield: 33.3%\n"},
+    {"StatsSince",
+     {"stats", "--since", "2026-12-15T09:30:00+00:00"},
+     "Runs: 2\nPasses: 0\nFails: 2\nYield: 0.0%\n"},
+    {"StatsNone", {"stats", "--since", "2030-01-01"}, "Runs: 0\nPasses: 0\nFails: 0\nYield: -\n"},
+    {"StatsByDay",
+     {"stats", "--by", "day"},
+     "Day         Runs    Passes  Fails   Yield\n"
+     "2026-12-15  2       1       1       50.0%\n"
+     "2026-12-16  1       0       1       0.0%\n"},
+    {"StatsByStage",
+     {"stats", "--by", "stage"},
+     "Stage               Ran     Fails   Warnings\n"
+     "Basic Config        3       0       0\n"
+     "Stream open/close   3       0       0\n"
+     "Slow DIO pass 1     3       1       0\n"
+     "Slow DIO pass 2     3       1       0\n"
+     "Fast DIO test 0     2       1       0\n"
+     "FIFO check          1       0       1\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, ToolOutputTest, ::testing::ValuesIn(kOutputCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecordsToolTest, ShowPrintsTheRecordThenTheResultPaneExactly) {
+  const ToolRun run = Run({"--db", db.string(), "show", "1"});
+  ASSERT_EQ(run.status, kToolOk) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("Record: 1\nStarted: 2026-12-15T09:00:00.000Z\n"));
+  EXPECT_THAT(run.out, HasSubstr("Reference board: index 0, product ID 0x6A43\n"));
+  EXPECT_THAT(run.out, HasSubstr("Tests: listed 0, 1, 2, 3\n"));
+  EXPECT_THAT(run.out, HasSubstr("Stage: Slow DIO pass 2: PASS\n"));
+  EXPECT_THAT(run.out, HasSubstr("Detail pane: 1 lines\n"));
+  const std::string pane =
+      "----- result pane -----\nOverall: PASS\n\nBasic Config: \ncaf\xE9 \x80\n";
+  ASSERT_GE(run.out.size(), pane.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - pane.size()), pane);
+}
+
+TEST_F(RecordsToolTest, ByLineCountsStuckRunsAndFastDioTestsPerLine) {
+  const ToolRun run = Run({"stats", "--by", "line"});
+  ASSERT_EQ(run.status, kToolOk);
+  std::istringstream lines(run.out);
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 33u);
+  EXPECT_EQ(rows[0], "Line  Stuck high  Stuck low   Complex     Fast DIO");
+  EXPECT_EQ(rows[1 + 2], "2     0           0           0           1");
+  EXPECT_EQ(rows[1 + 5], "5     0           1           0           0");
+  EXPECT_EQ(rows[1 + 30], "30    0           0           1           0");
+  EXPECT_EQ(rows[1 + 0], "0     0           0           0           0");
+}
+
+TEST_F(RecordsToolTest, ExportsOneJsonObjectOrCsvRowPerRecord) {
+  const ToolRun jsonl = Run({"export"});
+  ASSERT_EQ(jsonl.status, kToolOk);
+  EXPECT_EQ(std::count(jsonl.out.begin(), jsonl.out.end(), '\n'), 3);
+  EXPECT_THAT(jsonl.out, HasSubstr("\"id\":1,\"started\":\"2026-12-15T09:00:00.000Z\""));
+
+  const ToolRun csv = Run({"export", "--format", "csv", "--until", "2026-12-15T09:00:00Z"});
+  ASSERT_EQ(csv.status, kToolOk);
+  EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 2);
+  EXPECT_THAT(csv.out, HasSubstr("\r\n1,2026-12-15T09:00:00.000Z,2026-12-15T09:00:02.500Z,2500,"
+                                 "bench-3,fast-production-test-sim,1.0.1.43,1,good-bench.json,0,"
+                                 "27203,1,27200,1,1,0,0,1,listed,0 1 2 3,PASS,completed,0,0,none"
+                                 ",,,,\r\n"));
+}
+
+struct RefusalCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  const char* err;  // a part of the one line on standard error
+};
+
+class ToolRefusalTest : public RecordsToolTest,
+                        public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(ToolRefusalTest, OneLineAndItsStatus) {
+  std::vector<std::string> args = GetParam().args;
+  for (std::string& arg : args) {
+    if (arg == "$FOLDER") arg = folder.path().string();
+    if (arg == "$MISSING") arg = (folder / "missing.sqlite").string();
+    if (arg == "$TEXT") {
+      arg = (folder / "notes.txt").string();
+      std::ofstream(arg) << "not a database, but long enough to have a header of sorts.\n";
+    }
+  }
+  const ToolRun run = Run(args);
+  EXPECT_EQ(run.status, GetParam().status);
+  EXPECT_THAT(run.out, IsEmpty());
+  EXPECT_THAT(run.err, HasSubstr(GetParam().err));
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+const RefusalCase kRefusalCases[] = {
+    {"NoCommand", {}, kToolUsage, "a command is needed"},
+    {"UnknownCommand", {"delete"}, kToolUsage, "unknown command \"delete\""},
+    {"BadDate", {"list", "--since", "2026-02-30"}, kToolUsage, "--since: \"2026-02-30\""},
+    {"BadVerdict", {"list", "--verdict", "pass"}, kToolUsage, "not PASS or FAIL"},
+    {"BadLimit", {"list", "--limit", "0"}, kToolUsage, "--limit"},
+    {"OptionOfAnotherCommand", {"stats", "--verdict", "PASS"}, kToolUsage, "unexpected argument"},
+    {"BadGrouping", {"stats", "--by", "week"}, kToolUsage, "not day, stage or line"},
+    {"BadFormat", {"export", "--format", "xml"}, kToolUsage, "not csv or jsonl"},
+    {"MissingValue", {"list", "--limit"}, kToolUsage, "--limit needs a value"},
+    {"ShowWithoutNumber", {"show"}, kToolUsage, "one record number"},
+    {"ShowBadNumber", {"show", "x1"}, kToolUsage, "not a record number"},
+    {"DbWithoutValue", {"--db"}, kToolUsage, "--db needs a value"},
+    {"NoSuchRecord", {"show", "99"}, kToolFileProblem, "no record 99"},
+    {"MissingFile", {"--db", "$MISSING", "list"}, kToolFileProblem, "no such file"},
+    {"NotADatabase", {"--db", "$TEXT", "stats"}, kToolFileProblem, "file is not a database"},
+    {"AFolder", {"--db", "$FOLDER", "export"}, kToolFileProblem, "a folder, not a file"},
+};
+
+INSTANTIATE_TEST_SUITE_P(BadInput, ToolRefusalTest, ::testing::ValuesIn(kRefusalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace station::testing
