@@ -45,9 +45,18 @@ const Board* Bench::Present(DeviceIndex index) const {
   return IsBoardIndex(index) && slots_[index].board ? &*slots_[index].board : nullptr;
 }
 
-// The USB round trip is spent before the lock is taken, so that no call waits on another's.
-std::unique_lock<std::mutex> Bench::Begin() {
-  if (timing_ == Timing::Realistic) SleepUntil(SimClock::now() + kUsbRoundTrip);
+// The USB round trip is spent before the lock is taken, so that no call waits on another's. A call
+// naming an index where no board is plugged in is refused by the host at once: the detection
+// scan's 32 closes every 100 ms cost two round trips, not 32.
+std::unique_lock<std::mutex> Bench::Begin(std::optional<DeviceIndex> board) {
+  if (timing_ == Timing::Realistic) {
+    bool answersOverUsb = true;
+    if (board) {
+      std::lock_guard lock(mutex_);
+      answersOverUsb = Present(*board) != nullptr;
+    }
+    if (answersOverUsb) SleepUntil(SimClock::now() + kUsbRoundTrip);
+  }
   std::unique_lock lock(mutex_);
   AdvanceAll(SimClock::now());
   return lock;
@@ -65,7 +74,7 @@ Bench::Access Bench::Enter(EntryPoint call, DeviceIndex index) {
 }
 
 ResultCode Bench::TERVEX_CloseDevice(DeviceIndex index) {
-  auto lock = Begin();
+  auto lock = Begin(index);
   const Access access = Enter(EntryPoint::CloseDevice, index);
   if (access.board == nullptr) return access.code;
   access.board->stream = StreamMode::Closed;
@@ -101,7 +110,7 @@ DeviceIndex Bench::GetDeviceByEEPROMData(std::uint32_t address, std::uint32_t co
 ResultCode Bench::QueryDeviceInfo(DeviceIndex index, std::uint32_t* productId,
                                   std::uint32_t* nameSize, char* name, std::uint32_t* dioBytes,
                                   std::uint32_t* counterBytes) {
-  auto lock = Begin();
+  auto lock = Begin(index);
   const Access access = Enter(EntryPoint::QueryDeviceInfo, index);
   if (access.board == nullptr) return access.code;
   if (productId != nullptr) *productId = access.board->identity.productId;
@@ -120,7 +129,7 @@ ResultCode Bench::QueryDeviceInfo(DeviceIndex index, std::uint32_t* productId,
 
 ResultCode Bench::DIO_ConfigureEx(DeviceIndex index, std::uint8_t* outMask, std::uint32_t* data,
                                   std::uint8_t* triMask) {
-  auto lock = Begin();
+  auto lock = Begin(index);
   const Access access = Enter(EntryPoint::DioConfigureEx, index);
   if (access.board == nullptr) return access.code;
   if (outMask == nullptr || data == nullptr || triMask == nullptr) return kResultInvalidFunction;
@@ -131,7 +140,7 @@ ResultCode Bench::DIO_ConfigureEx(DeviceIndex index, std::uint8_t* outMask, std:
 }
 
 ResultCode Bench::DIO_WriteAll(DeviceIndex index, std::uint32_t* data) {
-  auto lock = Begin();
+  auto lock = Begin(index);
   const Access access = Enter(EntryPoint::DioWriteAll, index);
   if (access.board == nullptr) return access.code;
   if (data == nullptr) return kResultInvalidFunction;
@@ -140,7 +149,7 @@ ResultCode Bench::DIO_WriteAll(DeviceIndex index, std::uint32_t* data) {
 }
 
 ResultCode Bench::DIO_ReadAll(DeviceIndex index, std::uint32_t* data) {
-  auto lock = Begin();
+  auto lock = Begin(index);
   const Access access = Enter(EntryPoint::DioReadAll, index);
   if (access.board == nullptr) return access.code;
   if (data == nullptr) return kResultInvalidFunction;
@@ -149,7 +158,7 @@ ResultCode Bench::DIO_ReadAll(DeviceIndex index, std::uint32_t* data) {
 }
 
 ResultCode Bench::DIO_StreamOpen(DeviceIndex index, std::uint32_t isRead) {
-  auto lock = Begin();
+  auto lock = Begin(index);
   const Access access = Enter(EntryPoint::DioStreamOpen, index);
   if (access.board == nullptr) return access.code;
   if (access.board->stream != StreamMode::Closed) return kResultInvalidFunction;
@@ -159,7 +168,7 @@ ResultCode Bench::DIO_StreamOpen(DeviceIndex index, std::uint32_t isRead) {
 
 ResultCode Bench::DIO_StreamSetClocks(DeviceIndex index, double* readClockHz,
                                       double* writeClockHz) {
-  auto lock = Begin();
+  auto lock = Begin(index);
   const Access access = Enter(EntryPoint::DioStreamSetClocks, index);
   if (access.board == nullptr) return access.code;
   if (readClockHz == nullptr || writeClockHz == nullptr || !IsClock(*readClockHz) ||
@@ -175,7 +184,7 @@ ResultCode Bench::DIO_StreamSetClocks(DeviceIndex index, double* readClockHz,
 
 ResultCode Bench::DIO_StreamFrame(DeviceIndex index, std::uint32_t framePoints,
                                   std::uint16_t* frameData, std::uint32_t* bytesTransferred) {
-  auto lock = Begin();
+  auto lock = Begin(index);
   if (bytesTransferred != nullptr) *bytesTransferred = 0;
   const Access access = Enter(EntryPoint::DioStreamFrame, index);
   if (access.board == nullptr) return access.code;
@@ -203,7 +212,7 @@ ResultCode Bench::DIO_StreamFrame(DeviceIndex index, std::uint32_t framePoints,
 }
 
 ResultCode Bench::DIO_StreamClose(DeviceIndex index) {
-  auto lock = Begin();
+  auto lock = Begin(index);
   const Access access = Enter(EntryPoint::DioStreamClose, index);
   if (access.board == nullptr) return access.code;
   if (access.board->stream == StreamMode::Closed) return kResultInvalidFunction;
@@ -213,7 +222,7 @@ ResultCode Bench::DIO_StreamClose(DeviceIndex index) {
 }
 
 ResultCode Bench::TERVEX_ClearFIFO(DeviceIndex index, std::uint32_t method) {
-  auto lock = Begin();
+  auto lock = Begin(index);
   const Access access = Enter(EntryPoint::ClearFifo, index);
   if (access.board == nullptr) return access.code;
   if (method != kClearFifoSoft && method != kClearFifoHard) return kResultInvalidFunction;

@@ -75,8 +75,9 @@ class Bench final : public DeviceLibrary {
     ResultCode code = kSuccess;
   };
 
-  // bench.cpp: what every call does first.
-  std::unique_lock<std::mutex> Begin();
+  // bench.cpp: what every call does first. The bench's lock, after the call's USB round trip;
+  // `board` names the index a call is for.
+  std::unique_lock<std::mutex> Begin(std::optional<DeviceIndex> board = std::nullopt);
   Access Enter(EntryPoint call, DeviceIndex index);
 
   // bench_flow.cpp: the stream paths and the frames that wait on them.
