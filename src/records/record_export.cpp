@@ -120,8 +120,10 @@ void ExportCsv(const std::vector<RunRecord>& records, std::ostream& out) {
     const RunIdentity& who = record.identity;
     const RunOutcome& run = record.outcome;
     std::string tests;
-    for (const int test : run.options.tests)
-      tests += (tests.empty() ? "" : " ") + std::to_string(test);
+    for (const int test : run.options.tests) {
+      if (!tests.empty()) tests += ' ';
+      tests += std::to_string(test);
+    }
     const bool lockedUp = run.lockUp.threads != LockedThreads::None;
     const std::vector<std::string> fields = {
         std::to_string(who.id),
