@@ -22,8 +22,10 @@ TEST(EndToEndWatchdogTest, AReaderThatGetsNothingMeetsTheWatchdog) {
             pane.end());
   // The reader pauses after each empty transfer: two lines a millisecond at most.
   EXPECT_LT(pane.size(), 100000u);
+  // Bounded, not small: about 60 MB in a release build and 500 MB under AddressSanitizer, where
+  // a line per call to the window once grew past 2.5 GB in the first 30 seconds.
   if (const auto peak = PeakChildMemoryKiB()) {
-    EXPECT_LT(*peak, 512 * 1024) << "KiB at the peak";
+    EXPECT_LT(*peak, 1536 * 1024) << "KiB at the peak";
   }
 }
 
