@@ -101,7 +101,7 @@ void HeadlessRun::ClickOnce() {
   for (const std::string& line : station.log.ResultPane().Lines()) out_ << line << '\n';
   out_.flush();
   if (!runStarted) {
-    err_ << "headless: no run started (a board is missing)\n";
+    err_ << "headless: no run started (the result pane says why)\n";
     Finish(kExitNoRun);
     return;
   }

@@ -10,6 +10,7 @@
 
 #include "console/main_form.h"
 #include "console/main_form_input.h"
+#include "console/run_controls_hold.h"
 #include "console/test_number_edit.h"
 #include "console/text_codec.h"
 #include "engine/test_sequence.h"
@@ -110,7 +111,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+// The handlers below change nothing while a run holds the window: their controls are disabled
+// then, and a change that reaches them anyway (a queued signal) must not touch the run's plan,
+// panes or boards.
+
 void TMainForm::TrackBar1Change(QSlider* sender) {
+  if (station_.runInProgress) return;
   c_.Label4->setText(QString::number(sender->value()) + QStringLiteral(" MHz"));
   const auto mhz = static_cast<std::uint32_t>(c_.TrackBar1->value());
   for (auto& row : station_.plan) ApplySliderClock(row, mhz);
@@ -119,10 +125,12 @@ void TMainForm::TrackBar1Change(QSlider* sender) {
 }
 
 void TMainForm::AddButtonClick() {
+  if (station_.runInProgress) return;
   MoveSelectedEntry(*c_.TestsList, *c_.RunList);
 }
 
 void TMainForm::SubButtonClick() {
+  if (station_.runInProgress) return;
   MoveSelectedEntry(*c_.RunList, *c_.TestsList);
 }
 
@@ -135,6 +143,7 @@ void TMainForm::ClrRefHardClick(QObject* sender) {
 }
 
 void TMainForm::ClearFifo(QObject* sender, QAbstractButton* refButton, bool hard) {
+  if (station_.runInProgress) return;
   const bool reference = sender == refButton;
   const DeviceIndex board =
       reference ? station_.roles.RefBoard.load() : station_.roles.UutBoard.load();
@@ -158,8 +167,13 @@ void TMainForm::TestButtonClick(QObject* sender) {
   }
   runShownTesting_ = false;
   recordSaver_.BeforeClick(station_.log);
-  std::optional<RunOutcome> outcome =
-      ::station::TestButtonClick(station_, *this, *setup_.clock, single);
+  // What the field shows is what runs: text typed but not yet committed is settled first.
+  c_.TestNumber->Commit();
+  std::optional<RunOutcome> outcome;
+  {
+    const RunControlsHold hold(RunSetupControls(c_));
+    outcome = ::station::TestButtonClick(station_, *this, *setup_.clock, single);
+  }
   // After the verdict is shown, and before queued lines of given-up threads are flushed; a
   // record that cannot be saved changes nothing here.
   recordSaver_.AfterClick(std::move(outcome), station_.log);
