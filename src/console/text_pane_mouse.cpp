@@ -147,7 +147,10 @@ void TextPane::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = CreateContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->setObjectName(QStringLiteral("TextPaneMenu"));
-  menu->popup(event->globalPos());
+  // From the keyboard the menu opens at the cursor, wherever the platform would put it.
+  menu->popup(event->reason() == QContextMenuEvent::Keyboard
+                  ? viewport()->mapToGlobal(CursorPoint())
+                  : event->globalPos());
   event->accept();
 }
 
