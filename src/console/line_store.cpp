@@ -108,16 +108,14 @@ TextSpan LineStore::Span(TextPosition from, TextPosition to) const {
   from = Clamped(from);
   to = Clamped(to);
   if (Empty() || to <= from) return span;
-  span.bytes.reserve(static_cast<std::size_t>(At(to) - At(from)));
-  auto source = bytes_.begin() + static_cast<std::ptrdiff_t>(Offset(At(from)));
-  std::uint64_t position = At(from);
-  for (int line = from.line; line <= to.line; ++line) {
-    const std::uint64_t end = line == to.line ? At(to) : End(line);
-    const auto count = static_cast<std::ptrdiff_t>(end - position);
-    span.bytes.append(source, source + count);
-    source += count;
-    position = end;
-    if (line != to.line) span.breaks.push_back(span.bytes.size());
+  // The bytes lie back to back: one copy, then the breaks from the line ends.
+  const std::uint64_t first = At(from);
+  span.bytes.resize(static_cast<std::size_t>(At(to) - first));
+  const auto source = bytes_.begin() + static_cast<std::ptrdiff_t>(Offset(first));
+  std::copy(source, source + static_cast<std::ptrdiff_t>(span.bytes.size()), span.bytes.data());
+  span.breaks.reserve(static_cast<std::size_t>(to.line - from.line));
+  for (int line = from.line; line < to.line; ++line) {
+    span.breaks.push_back(static_cast<std::size_t>(End(line) - first));
   }
   return span;
 }

@@ -27,7 +27,9 @@ class TextPaneHistory {
   // Beyond these the oldest steps go; a single edit heavier than the weight is not kept, and
   // ends the history, since the steps before it could no longer be undone in order.
   static constexpr std::size_t kMaxSteps = 100;
-  static constexpr std::size_t kMaxWeight = std::size_t{4} << 20;
+  // Copying an edit's text costs the window thread about 10 ms a MiB: the weight keeps the
+  // longest stall of a huge deletion short.
+  static constexpr std::size_t kMaxWeight = std::size_t{1} << 20;
 
   bool CanUndo() const { return !undo_.empty(); }
   bool CanRedo() const { return !redo_.empty(); }

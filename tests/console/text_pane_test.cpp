@@ -361,6 +361,34 @@ TEST_F(TextPaneTest, TheHistoryHoldsAHundredStepsAndLogAppendsLeaveThemValid) {
   EXPECT_FALSE(pane.CanRedo());
 }
 
+TEST_F(TextPaneTest, AnEditTooLargeToKeepEndsTheHistory) {
+  pane.AppendLines({""});
+  Type("typed");
+  pane.AppendLines(Lines(40'000, std::string(30, 'x')));  // 1.2 MB
+  ASSERT_TRUE(pane.CanUndo());
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(pane.LineCount(), 0);
+  EXPECT_FALSE(pane.CanUndo());
+}
+
+TEST_F(TextPaneTest, AtTheLimitTheHistoryMovesUpWithItsLinesOrEnds) {
+  TextPane capped(nullptr, {.readOnly = false, .maxLines = 4});
+  capped.AppendLines({"1", "2", "3"});
+  capped.show();
+  capped.setFocus();
+  QTest::keyClick(&capped, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(&capped, "typed");
+  capped.AppendLines({"4", "5"});  // "1" and "2" go, "3typed" moves up
+  QTest::keyClick(&capped, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(capped.Lines(), (Lines{"(earlier lines removed: 2)", "3", "4", "5"}));
+  QTest::keyClick(&capped, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(capped.Line(1), "3typed");
+  capped.AppendLines({"6"});  // the edited line goes
+  EXPECT_FALSE(capped.CanUndo());
+  EXPECT_FALSE(capped.CanRedo());
+}
+
 TEST_F(TextPaneTest, ATripleClickSelectsTheLineADoubleClickTheWordAndADragExtendsByThem) {
   pane.AppendLines({"alpha beta.gamma", "second line", "third"});
   pane.verticalScrollBar()->setValue(0);
