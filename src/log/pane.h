@@ -28,7 +28,8 @@ class Pane {
     ++generation_;
     DoClear();
   }
-  // Changes on a clear, and whenever lines already in the pane take other indices.
+  // Changes on a clear, and in a pane that calls Renumbered whenever its lines take other
+  // indices. A pane whose lines move otherwise (an editable QPlainTextEdit's) must not take marks.
   std::uint64_t Generation() const { return generation_; }
 
   std::vector<std::string> Lines() const;
