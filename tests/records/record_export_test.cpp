@@ -22,7 +22,7 @@ TEST(RecordJson, HoldsTheAgreedKeysWithNumbersAndUtf8Text) {
   }
   EXPECT_EQ(json["id"], 7);
   EXPECT_EQ(json["simulated"], true);
-  EXPECT_EQ(json["reference"], (nlohmann::json{{"index", 0}, {"product_id", 0x6A43}}));
+  EXPECT_EQ(json["reference"], (nlohmann::json{{"index", 0}, {"product_id", "0x6A43"}}));
   EXPECT_EQ(json["overall"], "FAIL");
   EXPECT_EQ(json["options"]["tests"], (nlohmann::json{0, 1, 2, 3}));
   EXPECT_EQ(json["stages"].back(),
