@@ -4,12 +4,17 @@
 // against a plain SQL scan of the tables it needs. The goal: every stats view at most 2x its scan
 // and at most 64 MB; the export in constant memory.
 //
-// Counters: peak_MB is the growth of the process's peak resident set during the view (the
-// kernel's high-water mark, reset before each); x_scan is the view's time over the plain scan's.
+// Counters: tool_peak_MB is the peak resident set of the records tool itself (the program, run on
+// the same file with its output to /dev/null: what a test engineer's machine gives it); x_scan is
+// the view's time (in this process) over the plain scan's.
 // The file is made once, in the temporary folder, and kept for later runs
 // (STATION_RECORDS_BENCH_FILE names another).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,23 +33,40 @@
 #include "records/records_tool.h"
 #include "records/sqlite_record_store.h"
 
+extern char** environ;
+
 namespace station {
 namespace {
 
 constexpr int kRuns = 100000;
 constexpr int kBatch = 2000;
 
-// The kernel's peak resident set (VmHWM) in bytes; ResetPeak() sets it back to what is resident.
-std::int64_t ProcStatus(const char* key) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(key, 0) == 0) return std::atoll(line.c_str() + std::string(key).size()) * 1024;
+// The tool's peak resident set in bytes for these arguments, or -1 without the tool.
+std::int64_t ToolPeak(const std::vector<std::string>& args, const std::string& file) {
+#ifdef STATION_RECORDS_TOOL
+  std::vector<std::string> all = {STATION_RECORDS_TOOL, "--db", file};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : all) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return -1;
   }
-  return 0;
-}
-
-void ResetPeak() {
-  std::ofstream("/proc/self/clear_refs") << "5";
+  return static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
+#else
+  static_cast<void>(args);
+  static_cast<void>(file);
+  return -1;
+#endif
 }
 
 std::string ResultLine(int i) {
@@ -203,26 +225,24 @@ void Scan(benchmark::State& state, std::vector<std::string> tables) {
 void View(benchmark::State& state, std::vector<std::string> args, std::vector<std::string> tables) {
   const std::string file = BenchFile().string();
   double viewSeconds = 0;
-  std::int64_t peak = 0;
   std::int64_t bytes = 0;
   for (auto _ : state) {
     CountingBuffer counted;
     std::ostream out(&counted);
     std::ostringstream err;
-    ResetPeak();
-    const std::int64_t before = ProcStatus("VmRSS:");
     const auto start = std::chrono::steady_clock::now();
     const int status = records::RunRecordsTool(args, file, out, err);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    peak = std::max(peak, ProcStatus("VmHWM:") - before);
     if (status != records::kToolOk) state.SkipWithError(err.str().c_str());
     state.SetIterationTime(seconds);
     viewSeconds += seconds;
     bytes = counted.bytes;
   }
   const double scan = tables.empty() ? 0 : PlainScanSeconds(tables);
-  state.counters["peak_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+  if (const std::int64_t peak = ToolPeak(args, file); peak >= 0) {
+    state.counters["tool_peak_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+  }
   state.counters["out_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
   if (scan > 0) {
     state.counters["x_scan"] = viewSeconds / static_cast<double>(state.iterations()) / scan;

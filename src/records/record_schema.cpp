@@ -51,6 +51,7 @@ CREATE TABLE stages (
   verdict TEXT NOT NULL,
   PRIMARY KEY (run_id, position)
 ) WITHOUT ROWID;
+CREATE INDEX stages_by_name ON stages(name, verdict);
 CREATE TABLE slow_dio (
   run_id INTEGER NOT NULL REFERENCES runs(id),
   pass INTEGER NOT NULL,
@@ -87,6 +88,7 @@ constexpr const char* kUpgradeFrom1 = R"sql(
 ALTER TABLE runs ADD COLUMN uuid TEXT;
 CREATE UNIQUE INDEX runs_by_uuid ON runs(uuid);
 ALTER TABLE slow_dio ADD COLUMN aborted INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX stages_by_name ON stages(name, verdict);
 UPDATE slow_dio SET aborted = 1, stuck_high = 0, stuck_low = 0, complex = 0
   WHERE run_id IN (SELECT id FROM runs WHERE ending = 'disconnection')
     AND 'Slow DIO pass ' || pass = (SELECT name FROM stages WHERE stages.run_id = slow_dio.run_id

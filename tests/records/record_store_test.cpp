@@ -320,7 +320,8 @@ void MakeVersion1(const std::filesystem::path& file) {
   ASSERT_TRUE(store.Save(unplugged).value);
   ASSERT_TRUE(store.Save(StuckLineRecord()).value);
   RawConnection raw(file);
-  ASSERT_EQ(raw.Execute("DROP INDEX runs_by_uuid; ALTER TABLE runs DROP COLUMN uuid; "
+  ASSERT_EQ(raw.Execute("DROP INDEX runs_by_uuid; DROP INDEX stages_by_name; "
+                        "ALTER TABLE runs DROP COLUMN uuid; "
                         "ALTER TABLE slow_dio DROP COLUMN aborted; PRAGMA user_version = 1;"),
             SQLITE_OK);
 }
@@ -335,6 +336,7 @@ TEST_F(RecordStoreTest, AVersion1FileIsReadAsItIsAndBroughtToVersion2WhenNextWri
   SaveOk(PassingRecord());
   RawConnection raw(file);
   EXPECT_EQ(raw.Text("PRAGMA user_version"), "2");
+  EXPECT_EQ(raw.Text("SELECT count(*) FROM sqlite_master WHERE name = 'stages_by_name'"), "1");
   const RunRecord first = reader.Get(1).value.value();
   EXPECT_EQ(first.identity.uuid, records::DerivedUuid(first.identity));
   ASSERT_EQ(first.outcome.slowDio.size(), 1u);
