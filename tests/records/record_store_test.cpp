@@ -402,3 +402,35 @@ TEST_F(RecordStoreTest, AnAbortedSlowDioPassCountsForNoLine) {
 
 }  // namespace
 }  // namespace station::testing
+
+namespace station::testing {
+namespace {
+
+TEST_F(RecordStoreTest, AFileInAFolderThatCannotBeWrittenIsReadAsItStands) {
+  const auto readOnly = folder / "shared";
+  std::filesystem::create_directory(readOnly);
+  const auto db = readOnly / "records.sqlite";
+  {
+    SqliteRecordStore writer(db, OpenMode::ReadWrite);
+    ASSERT_TRUE(writer.Save(PassingRecord()).value);
+  }
+  std::filesystem::remove(readOnly / "records.sqlite-shm");
+  std::filesystem::permissions(
+      readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (std::ofstream(readOnly / "probe")) {
+    GTEST_SKIP() << "this user writes into read-only folders (root)";
+  }
+  std::vector<std::string> notes;
+  SqliteRecordStore reader(
+      db, OpenMode::ReadOnly,
+      records::SqliteStoreOptions{records::kDefaultBusyWait,
+                                  [&](const std::string& line) { notes.push_back(line); }});
+  const auto listed = reader.List({});
+  ASSERT_TRUE(listed.value) << listed.error;
+  EXPECT_EQ(listed.value->size(), 1u);
+  EXPECT_THAT(notes, ElementsAre(HasSubstr("read as it stands")));
+  EXPECT_TRUE(reader.Totals({}).value);
+}
+
+}  // namespace
+}  // namespace station::testing
