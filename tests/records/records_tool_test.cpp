@@ -197,6 +197,28 @@ TEST_F(RecordsToolTest, AnImportNamesTheLinesThatAreNotRecordsAndTakesTheRest) {
   EXPECT_EQ(exported.status, kToolUsage) << "--limit is list's alone";
 }
 
+TEST_F(RecordsToolTest, ADamagedFileSaysWhereTheStationWentOn) {
+  const auto damaged = folder / "damaged.sqlite";
+  { std::ofstream(damaged) << std::string(4096, 'x'); }
+  std::filesystem::copy_file(db, folder / "damaged.1.sqlite");
+  const ToolRun run = Run({"--db", damaged.string(), "stats"});
+  EXPECT_EQ(run.status, kToolFileProblem);
+  EXPECT_THAT(run.err, HasSubstr("file is not a database"));
+  EXPECT_THAT(run.err,
+              HasSubstr("went on in " + (folder / "damaged.1.sqlite").string() +
+                        " (read it with --db " + (folder / "damaged.1.sqlite").string() + ")"));
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+
+  // A file that still reads, with records after it elsewhere: the records, and a note.
+  std::filesystem::copy_file(db, folder / "records.1.sqlite");
+  const ToolRun listed = Run({"list"});
+  EXPECT_EQ(listed.status, kToolOk);
+  EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 3);
+  EXPECT_THAT(listed.err,
+              HasSubstr("note: records after " + db.string() + " was found damaged are in " +
+                        (folder / "records.1.sqlite").string()));
+}
+
 TEST_F(RecordsToolTest, ByLineCountsStuckRunsAndFastDioTestsPerLine) {
   const ToolRun run = Run({"stats", "--by", "line"});
   ASSERT_EQ(run.status, kToolOk);
