@@ -6,6 +6,7 @@
 
 #include "engine/run_outcome_notes.h"
 #include "records/record_time.h"
+#include "records/record_uuid.h"
 #include "records/sqlite_record_store.h"
 
 namespace station {
@@ -18,11 +19,13 @@ RunRecordSaver::RunRecordSaver(const RecordsSetup& setup, std::string version, P
   identity_.scenario = setup.scenario;
   if (!setup.file) return;
   writer_ = std::make_unique<records::RecordWriter>(
-      std::make_shared<records::SqliteRecordStore>(*setup.file, records::OpenMode::ReadWrite),
+      std::make_shared<records::SqliteRecordStore>(*setup.file, records::OpenMode::ReadWrite,
+                                                   records::SqliteStoreOptions{setup.busyWait, {}}),
       [log = std::move(log)](const std::string& line) {
         log->Push(LogPane::DetailPane, line);
         std::cerr << line + "\n" << std::flush;
-      });
+      },
+      records::UnsavedRecordsFile(*setup.file));
 }
 
 void RunRecordSaver::BeforeClick(Log& log) {
@@ -44,11 +47,17 @@ void RunRecordSaver::AfterClick(std::optional<RunOutcome> outcome, Log& log) {
   record.identity.ended = records::FormatUtc(ended);
   record.identity.durationMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(ended - started_).count();
+  // Made here, once: a retry or an import of the side file keeps the record once.
+  record.identity.uuid = records::NewUuid();
   writer_->Submit(std::move(record));
 }
 
 void RunRecordSaver::WaitUntilSaved() {
   if (writer_) writer_->WaitUntilIdle();
+}
+
+void RunRecordSaver::Finish() {
+  if (writer_) writer_->Finish();
 }
 
 }  // namespace station

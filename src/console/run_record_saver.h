@@ -10,6 +10,7 @@
 #include "engine/run_outcome.h"
 #include "log/log.h"
 #include "records/record_writer.h"
+#include "records/sqlite_database.h"
 
 namespace station {
 
@@ -18,12 +19,14 @@ struct RecordsSetup {
   std::string program;
   bool simulated = false;
   std::optional<std::string> scenario;  // the scenario file's name
+  // How long a save waits for another program's write lock before the record is kept for later.
+  std::chrono::milliseconds busyWait = records::kDefaultBusyWait;
 };
 
 class RunRecordSaver {
  public:
   // A save that fails says so in one line in the detail pane (through `log`'s queue) and on
-  // standard error.
+  // standard error; the record is kept and tried again (see records::RecordWriter).
   RunRecordSaver(const RecordsSetup& setup, std::string version, PendingLogPtr log);
 
   // Before a click: the detail pane's new lines are copied from here on.
@@ -32,8 +35,11 @@ class RunRecordSaver {
   // queues the record. Does nothing when records are off.
   void AfterClick(std::optional<RunOutcome> outcome, Log& log);
 
-  // Returns once every record queued so far is saved or reported.
+  // Returns once every record queued so far is saved, or kept to be tried again.
   void WaitUntilSaved();
+  // When the station ends: saves what is queued, tries the kept records once more and writes
+  // what still cannot be saved to the side file beside the records file, naming it.
+  void Finish();
 
  private:
   records::RunIdentity identity_;  // what every record of this window shares

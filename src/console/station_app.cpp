@@ -26,8 +26,9 @@ void ShowCentred(TMainForm& form) {
 }
 
 int EndStation(TMainForm& form, int status) {
-  // The last run's record is saved before anything can end the process early.
-  form.recordSaver().WaitUntilSaved();
+  // The last run's record is saved (or set aside in the side file) before anything can end the
+  // process early.
+  form.recordSaver().Finish();
   form.FormDestroy();
   if (!ShutDownWorkers(form.station(), std::chrono::milliseconds(2000))) {
     // A thread still running may race the destructors of statics: end without them, once what

@@ -48,6 +48,8 @@ enum class TestSelection { Listed, Single };
 struct BoardIdentity {
   std::uint32_t index = 0xFFFFFFFFu;       // 0xFFFFFFFF: no board
   std::optional<std::uint32_t> productId;  // empty when the board did not answer
+
+  bool operator==(const BoardIdentity&) const = default;
 };
 
 struct RunOptions {
@@ -58,6 +60,8 @@ struct RunOptions {
   std::uint32_t clockMHz = 0;
   TestSelection selection = TestSelection::Listed;
   std::vector<int> tests;  // in the order they were to run
+
+  bool operator==(const RunOptions&) const = default;
 };
 
 struct StageOutcome {
@@ -68,13 +72,17 @@ struct StageOutcome {
 };
 
 // One Slow DIO pass (1: write ABC, read D; 2: write D, read ABC); the masks as reported, a bit
-// that failed both ways only in `complex`.
+// that failed both ways only in `complex`. A pass that a disconnection aborted wrote no report:
+// its masks are zero.
 struct SlowDioPassOutcome {
   int pass = 0;
   int mismatches = 0;
   std::uint32_t stuckHigh = 0;
   std::uint32_t stuckLow = 0;
   std::uint32_t complex = 0;
+  bool aborted = false;
+
+  bool operator==(const SlowDioPassOutcome&) const = default;
 };
 
 // One stream test; the masks are every bit that read 1 where 0 was sent (high) and 0 where 1 was
@@ -85,18 +93,24 @@ struct FastDioTestOutcome {
   int mismatches = 0;
   std::uint16_t highMask = 0;
   std::uint16_t lowMask = 0;
+
+  bool operator==(const FastDioTestOutcome&) const = default;
 };
 
 struct FifoCheckResult {
   FifoVerdict verdict = FifoVerdict::NotMeasured;
   std::int32_t measuredBytes = 0;  // the board under test's share; 0 when not measured
   std::int32_t expectedBytes = 0;  // what its product ID promises; 0 when not measured
+
+  bool operator==(const FifoCheckResult&) const = default;
 };
 
 struct LockUpOutcome {
   LockedThreads threads = LockedThreads::None;
   std::uint32_t board = 0xFFFFFFFFu;  // the locked thread's board; for both, the writer's
   std::string boardName;
+
+  bool operator==(const LockUpOutcome&) const = default;
 };
 
 struct RunOutcome {
@@ -118,6 +132,8 @@ struct RunOutcome {
   // The result pane as it stood when the run ended, and the detail pane's lines that it added.
   std::vector<std::string> resultPane;
   std::vector<std::string> detailPane;
+
+  bool operator==(const RunOutcome&) const = default;
 };
 
 }  // namespace station

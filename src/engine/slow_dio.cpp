@@ -29,13 +29,14 @@ StuckBits SplitStuckBits(const SlowDioPassState& pass) {
   return StuckBits{pass.stuckHigh & ~complex, pass.stuckLow & ~complex, complex};
 }
 
-// The pass's verdict and masks in the run's outcome, before the report forgets them.
-void NoteSlowDioPass(SequenceContext& context, bool failed) {
-  const StuckBits bits = SplitStuckBits(context.slowDio);
+// The pass's verdict and masks in the run's outcome, before the report forgets them. An aborted
+// pass writes no report, so its masks are not kept either.
+void NoteSlowDioPass(SequenceContext& context, bool failed, bool aborted = false) {
+  const StuckBits bits = aborted ? StuckBits{} : SplitStuckBits(context.slowDio);
   RunOutcome& outcome = context.outcome;
   const int number = static_cast<int>(outcome.slowDio.size()) + 1;
-  outcome.slowDio.push_back(
-      SlowDioPassOutcome{number, context.slowDio.mismatchCount, bits.high, bits.low, bits.complex});
+  outcome.slowDio.push_back(SlowDioPassOutcome{number, context.slowDio.mismatchCount, bits.high,
+                                               bits.low, bits.complex, aborted});
   NoteStage(outcome, kStageSlowDioPass + std::to_string(number), failed);
 }
 
@@ -108,7 +109,7 @@ bool SlowDioPass(SequenceContext& context, Station& station, const std::string& 
     const std::uint32_t driven = (r1 & kPortsAbc) | (r2 & kPortD);
     CompareWord(received, driven, context, log);
     if (station.flags.RefDisconnected || station.flags.UutDisconnected) {
-      NoteSlowDioPass(context, true);
+      NoteSlowDioPass(context, true, true);
       AbortDisconnected(context, station);
       log.MarkLine(context.stageHead, true);
       return true;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "records/outcome_names.h"
+#include "records/record_text.h"
 #include "records/windows1252.h"
 
 namespace station::records {
@@ -11,10 +12,16 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+constexpr std::uint32_t kNoBoard = 0xFFFFFFFFu;
+
+Json ProductId(const std::optional<std::uint32_t>& productId) {
+  return productId ? Json(ProductIdText(productId)) : Json(nullptr);
+}
+
 Json Board(const BoardIdentity& board) {
   Json json;
-  json["index"] = board.index == 0xFFFFFFFFu ? Json(nullptr) : Json(board.index);
-  json["product_id"] = board.productId ? Json(*board.productId) : Json(nullptr);
+  json["index"] = board.index == kNoBoard ? Json(nullptr) : Json(board.index);
+  json["product_id"] = ProductId(board.productId);
   return json;
 }
 
@@ -30,6 +37,12 @@ Json Options(const RunOptions& options) {
   return json;
 }
 
+Json Pane(const std::vector<std::string>& lines) {
+  Json json = Json::array();
+  for (const std::string& line : lines) json.push_back(Utf8FromWindows1252(line));
+  return json;
+}
+
 std::string Csv(const std::string& field) {
   if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
   std::string quoted = "\"";
@@ -37,26 +50,118 @@ std::string Csv(const std::string& field) {
   return quoted + "\"";
 }
 
-template <typename T>
-std::string OrEmpty(const std::optional<T>& value) {
-  return value ? std::to_string(*value) : std::string();
+std::string Flag(bool value) {
+  return value ? "1" : "0";
+}
+
+// The JSON reading back: each getter throws nlohmann's exceptions on a wrong type, which the
+// caller turns into the line's error.
+template <typename Enum>
+Enum EnumAt(const Json& json, const char* key) {
+  const std::string text = json.at(key).get<std::string>();
+  const auto value = FromName<Enum>(text);
+  if (!value) throw std::invalid_argument(std::string(key) + ": \"" + text + "\" is not known");
+  return *value;
+}
+
+// "0x6A40" (what this program writes) or 27200 (what an older one wrote); null when unknown.
+std::optional<std::uint32_t> ProductIdFrom(const Json& json) {
+  if (json.is_null()) return std::nullopt;
+  if (json.is_number_unsigned()) return json.get<std::uint32_t>();
+  const std::string text = json.get<std::string>();
+  std::size_t used = 0;
+  const unsigned long value = std::stoul(text, &used, 16);
+  if (used != text.size()) throw std::invalid_argument("product_id: \"" + text + "\"");
+  return static_cast<std::uint32_t>(value);
+}
+
+BoardIdentity BoardFrom(const Json& json) {
+  BoardIdentity board;
+  board.index = json.at("index").is_null() ? kNoBoard : json.at("index").get<std::uint32_t>();
+  board.productId = ProductIdFrom(json.at("product_id"));
+  return board;
+}
+
+std::vector<std::string> PaneFrom(const Json& json) {
+  std::vector<std::string> lines;
+  for (const Json& line : json) lines.push_back(Windows1252FromUtf8(line.get<std::string>()));
+  return lines;
+}
+
+RunRecord RecordFrom(const Json& json) {
+  RunRecord record;
+  RunIdentity& who = record.identity;
+  RunOutcome& run = record.outcome;
+  who.uuid = json.value("uuid", Json(nullptr)).is_string() ? json["uuid"].get<std::string>() : "";
+  who.started = json.at("started").get<std::string>();
+  who.ended = json.at("ended").get<std::string>();
+  who.durationMs = json.at("duration_ms").get<std::int64_t>();
+  who.host = json.at("host").get<std::string>();
+  who.program = json.at("program").get<std::string>();
+  who.version = json.at("version").get<std::string>();
+  who.simulated = json.at("simulated").get<bool>();
+  if (!json.at("scenario").is_null()) who.scenario = json["scenario"].get<std::string>();
+  run.reference = BoardFrom(json.at("reference"));
+  run.uut = BoardFrom(json.at("uut"));
+  const Json& options = json.at("options");
+  run.options.checkDioConfig = options.at("check_dio_config").get<bool>();
+  run.options.checkSlowDio = options.at("check_slow_dio").get<bool>();
+  run.options.checkFifoSize = options.at("check_fifo_size").get<bool>();
+  run.options.verboseLog = options.at("verbose_log").get<bool>();
+  run.options.clockMHz = options.at("clock_mhz").get<std::uint32_t>();
+  run.options.selection = EnumAt<TestSelection>(options, "selection");
+  run.options.tests = options.at("tests").get<std::vector<int>>();
+  run.verdict = EnumAt<RunVerdict>(json, "overall");
+  run.ending = EnumAt<RunEnding>(json, "ending");
+  run.refDisconnected = json.at("disconnected").at("reference").get<bool>();
+  run.uutDisconnected = json.at("disconnected").at("uut").get<bool>();
+  if (const Json& lockUp = json.at("lock_up"); !lockUp.is_null()) {
+    run.lockUp.threads = EnumAt<LockedThreads>(lockUp, "threads");
+    run.lockUp.board = lockUp.at("board").get<std::uint32_t>();
+    run.lockUp.boardName = lockUp.at("board_name").get<std::string>();
+  }
+  for (const Json& stage : json.at("stages")) {
+    run.stages.push_back(
+        {stage.at("name").get<std::string>(), EnumAt<StageVerdict>(stage, "verdict")});
+  }
+  for (const Json& pass : json.at("slow_dio")) {
+    run.slowDio.push_back({pass.at("pass").get<int>(), pass.at("mismatches").get<int>(),
+                           pass.at("stuck_high").get<std::uint32_t>(),
+                           pass.at("stuck_low").get<std::uint32_t>(),
+                           pass.at("complex").get<std::uint32_t>(), pass.value("aborted", false)});
+  }
+  for (const Json& test : json.at("fast_dio")) {
+    run.fastDio.push_back({test.at("test").get<int>(), EnumAt<StageVerdict>(test, "verdict"),
+                           test.at("mismatches").get<int>(),
+                           test.at("high_mask").get<std::uint16_t>(),
+                           test.at("low_mask").get<std::uint16_t>()});
+  }
+  if (const Json& fifo = json.at("fifo_check"); !fifo.is_null()) {
+    run.fifo = FifoCheckResult{EnumAt<FifoVerdict>(fifo, "verdict"),
+                               fifo.at("measured_bytes").get<std::int32_t>(),
+                               fifo.at("expected_bytes").get<std::int32_t>()};
+  }
+  run.resultPane = PaneFrom(json.at("result_pane"));
+  if (json.contains("detail_pane")) run.detailPane = PaneFrom(json["detail_pane"]);
+  return record;
 }
 
 }  // namespace
 
-std::string RecordJson(const RunRecord& record) {
+std::string RecordJson(const RunRecord& record, bool withDetail) {
   const RunIdentity& who = record.identity;
   const RunOutcome& run = record.outcome;
   Json json;
   json["id"] = who.id;
+  json["uuid"] = who.uuid.empty() ? Json(nullptr) : Json(who.uuid);
   json["started"] = who.started;
   json["ended"] = who.ended;
   json["duration_ms"] = who.durationMs;
-  json["host"] = who.host;
-  json["program"] = who.program;
-  json["version"] = who.version;
+  json["host"] = ExportText(who.host);
+  json["program"] = ExportText(who.program);
+  json["version"] = ExportText(who.version);
   json["simulated"] = who.simulated;
-  json["scenario"] = who.scenario ? Json(*who.scenario) : Json(nullptr);
+  json["scenario"] = who.scenario ? Json(ExportText(*who.scenario)) : Json(nullptr);
   json["reference"] = Board(run.reference);
   json["uut"] = Board(run.uut);
   json["options"] = Options(run.options);
@@ -68,11 +173,11 @@ std::string RecordJson(const RunRecord& record) {
   } else {
     json["lock_up"] = {{"threads", Name(run.lockUp.threads)},
                        {"board", run.lockUp.board},
-                       {"board_name", run.lockUp.boardName}};
+                       {"board_name", ExportText(run.lockUp.boardName)}};
   }
   json["stages"] = Json::array();
   for (const StageOutcome& stage : run.stages) {
-    json["stages"].push_back({{"name", stage.name}, {"verdict", Name(stage.verdict)}});
+    json["stages"].push_back({{"name", ExportText(stage.name)}, {"verdict", Name(stage.verdict)}});
   }
   json["slow_dio"] = Json::array();
   for (const SlowDioPassOutcome& pass : run.slowDio) {
@@ -80,7 +185,8 @@ std::string RecordJson(const RunRecord& record) {
                                 {"mismatches", pass.mismatches},
                                 {"stuck_high", pass.stuckHigh},
                                 {"stuck_low", pass.stuckLow},
-                                {"complex", pass.complex}});
+                                {"complex", pass.complex},
+                                {"aborted", pass.aborted}});
   }
   json["fast_dio"] = Json::array();
   for (const FastDioTestOutcome& test : run.fastDio) {
@@ -97,13 +203,96 @@ std::string RecordJson(const RunRecord& record) {
   } else {
     json["fifo_check"] = nullptr;
   }
-  json["result_pane"] = Json::array();
-  for (const std::string& line : run.resultPane) {
-    json["result_pane"].push_back(Utf8FromWindows1252(line));
-  }
-  // Names typed by people (host, scenario) are expected in UTF-8; anything else is replaced
-  // rather than failing the export.
+  json["result_pane"] = Pane(run.resultPane);
+  if (withDetail) json["detail_pane"] = Pane(run.detailPane);
   return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::optional<RunRecord> RecordFromJson(const std::string& line, std::string& error) {
+  try {
+    const Json json = Json::parse(line);
+    if (!json.is_object()) {
+      error = "not a JSON object";
+      return std::nullopt;
+    }
+    return RecordFrom(json);
+  } catch (const std::exception& failure) {
+    error = failure.what();
+    return std::nullopt;
+  }
+}
+
+void CsvHeader(std::ostream& out) {
+  out << "id,uuid,started,ended,duration_ms,host,program,version,simulated,scenario,"
+         "reference_index,reference_product_id,uut_index,uut_product_id,check_dio_config,"
+         "check_slow_dio,check_fifo_size,verbose_log,clock_mhz,selection,tests,overall,ending,"
+         "ref_disconnected,uut_disconnected,lockup_threads,lockup_board,lockup_board_name,"
+         "fifo_measured,fifo_expected,fifo_verdict,failed_stages,stages\r\n";
+}
+
+void CsvRow(const RunRecord& record, std::ostream& out) {
+  const RunIdentity& who = record.identity;
+  const RunOutcome& run = record.outcome;
+  std::string tests;
+  for (const int test : run.options.tests) {
+    if (!tests.empty()) tests += ' ';
+    tests += std::to_string(test);
+  }
+  // "Basic Config: PASS; Slow DIO pass 1: FAIL", and the failing ones alone, for a filter.
+  std::string stages;
+  std::string failed;
+  for (const StageOutcome& stage : run.stages) {
+    stages += (stages.empty() ? "" : "; ") + ExportText(stage.name) + ": " +
+              std::string(Name(stage.verdict));
+    if (stage.verdict == StageVerdict::Fail) {
+      failed += (failed.empty() ? "" : "; ") + ExportText(stage.name);
+    }
+  }
+  const bool lockedUp = run.lockUp.threads != LockedThreads::None;
+  const auto productId = [](const std::optional<std::uint32_t>& id) {
+    return id ? ProductIdText(id) : std::string();
+  };
+  const std::string fields[] = {
+      std::to_string(who.id),
+      who.uuid,
+      who.started,
+      who.ended,
+      std::to_string(who.durationMs),
+      ExportText(who.host),
+      ExportText(who.program),
+      ExportText(who.version),
+      Flag(who.simulated),
+      ExportText(who.scenario.value_or("")),
+      run.reference.index == kNoBoard ? "" : std::to_string(run.reference.index),
+      productId(run.reference.productId),
+      run.uut.index == kNoBoard ? "" : std::to_string(run.uut.index),
+      productId(run.uut.productId),
+      Flag(run.options.checkDioConfig),
+      Flag(run.options.checkSlowDio),
+      Flag(run.options.checkFifoSize),
+      Flag(run.options.verboseLog),
+      std::to_string(run.options.clockMHz),
+      std::string(Name(run.options.selection)),
+      tests,
+      std::string(Name(run.verdict)),
+      std::string(Name(run.ending)),
+      Flag(run.refDisconnected),
+      Flag(run.uutDisconnected),
+      std::string(Name(run.lockUp.threads)),
+      lockedUp ? std::to_string(run.lockUp.board) : "",
+      lockedUp ? ExportText(run.lockUp.boardName) : "",
+      run.fifo ? std::to_string(run.fifo->measuredBytes) : "",
+      run.fifo ? std::to_string(run.fifo->expectedBytes) : "",
+      run.fifo ? std::string(Name(run.fifo->verdict)) : "",
+      failed,
+      stages,
+  };
+  bool first = true;
+  for (const std::string& field : fields) {
+    out << (first ? "" : ",") << Csv(field);
+    first = false;
+  }
+  out << "\r\n";
 }
 
 void ExportJsonLines(const std::vector<RunRecord>& records, std::ostream& out) {
@@ -111,56 +300,8 @@ void ExportJsonLines(const std::vector<RunRecord>& records, std::ostream& out) {
 }
 
 void ExportCsv(const std::vector<RunRecord>& records, std::ostream& out) {
-  out << "id,started,ended,duration_ms,host,program,version,simulated,scenario,reference_index,"
-         "reference_product_id,uut_index,uut_product_id,check_dio_config,check_slow_dio,"
-         "check_fifo_size,verbose_log,clock_mhz,selection,tests,overall,ending,ref_disconnected,"
-         "uut_disconnected,lockup_threads,lockup_board,fifo_measured,fifo_expected,"
-         "fifo_verdict\r\n";
-  for (const RunRecord& record : records) {
-    const RunIdentity& who = record.identity;
-    const RunOutcome& run = record.outcome;
-    std::string tests;
-    for (const int test : run.options.tests) {
-      if (!tests.empty()) tests += ' ';
-      tests += std::to_string(test);
-    }
-    const bool lockedUp = run.lockUp.threads != LockedThreads::None;
-    const std::vector<std::string> fields = {
-        std::to_string(who.id),
-        who.started,
-        who.ended,
-        std::to_string(who.durationMs),
-        who.host,
-        who.program,
-        who.version,
-        who.simulated ? "1" : "0",
-        who.scenario.value_or(""),
-        run.reference.index == 0xFFFFFFFFu ? "" : std::to_string(run.reference.index),
-        OrEmpty(run.reference.productId),
-        run.uut.index == 0xFFFFFFFFu ? "" : std::to_string(run.uut.index),
-        OrEmpty(run.uut.productId),
-        run.options.checkDioConfig ? "1" : "0",
-        run.options.checkSlowDio ? "1" : "0",
-        run.options.checkFifoSize ? "1" : "0",
-        run.options.verboseLog ? "1" : "0",
-        std::to_string(run.options.clockMHz),
-        std::string(Name(run.options.selection)),
-        tests,
-        std::string(Name(run.verdict)),
-        std::string(Name(run.ending)),
-        run.refDisconnected ? "1" : "0",
-        run.uutDisconnected ? "1" : "0",
-        std::string(Name(run.lockUp.threads)),
-        lockedUp ? std::to_string(run.lockUp.board) : "",
-        run.fifo ? std::to_string(run.fifo->measuredBytes) : "",
-        run.fifo ? std::to_string(run.fifo->expectedBytes) : "",
-        run.fifo ? std::string(Name(run.fifo->verdict)) : "",
-    };
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      out << (i == 0 ? "" : ",") << Csv(fields[i]);
-    }
-    out << "\r\n";
-  }
+  CsvHeader(out);
+  for (const RunRecord& record : records) CsvRow(record, out);
 }
 
 }  // namespace station::records

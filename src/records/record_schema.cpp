@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "records/record_uuid.h"
+
 namespace station::records {
 
 namespace {
@@ -37,9 +39,11 @@ CREATE TABLE runs (
   lockup_board_name TEXT,
   fifo_measured INTEGER,
   fifo_expected INTEGER,
-  fifo_verdict TEXT
+  fifo_verdict TEXT,
+  uuid TEXT
 );
 CREATE INDEX runs_by_start ON runs(started);
+CREATE UNIQUE INDEX runs_by_uuid ON runs(uuid);
 CREATE TABLE stages (
   run_id INTEGER NOT NULL REFERENCES runs(id),
   position INTEGER NOT NULL,
@@ -47,6 +51,7 @@ CREATE TABLE stages (
   verdict TEXT NOT NULL,
   PRIMARY KEY (run_id, position)
 ) WITHOUT ROWID;
+CREATE INDEX stages_by_name ON stages(name, verdict);
 CREATE TABLE slow_dio (
   run_id INTEGER NOT NULL REFERENCES runs(id),
   pass INTEGER NOT NULL,
@@ -54,6 +59,7 @@ CREATE TABLE slow_dio (
   stuck_high INTEGER NOT NULL,
   stuck_low INTEGER NOT NULL,
   complex INTEGER NOT NULL,
+  aborted INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY (run_id, pass)
 ) WITHOUT ROWID;
 CREATE TABLE fast_dio (
@@ -74,6 +80,40 @@ CREATE TABLE pane_lines (
   PRIMARY KEY (run_id, pane, line)
 ) WITHOUT ROWID;
 )sql";
+
+// Version 1 to 2. A version 1 record of a run that a disconnection ended in a Slow DIO pass kept
+// that pass's masks as stuck bits though no report was written: the pass is marked aborted and
+// its masks cleared. Older records get a UUID made from who ran them when (see DerivedUuid).
+constexpr const char* kUpgradeFrom1 = R"sql(
+ALTER TABLE runs ADD COLUMN uuid TEXT;
+CREATE UNIQUE INDEX runs_by_uuid ON runs(uuid);
+ALTER TABLE slow_dio ADD COLUMN aborted INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX stages_by_name ON stages(name, verdict);
+UPDATE slow_dio SET aborted = 1, stuck_high = 0, stuck_low = 0, complex = 0
+  WHERE run_id IN (SELECT id FROM runs WHERE ending = 'disconnection')
+    AND 'Slow DIO pass ' || pass = (SELECT name FROM stages WHERE stages.run_id = slow_dio.run_id
+                                    ORDER BY position DESC LIMIT 1);
+)sql";
+
+bool GiveOldRecordsUuids(SqliteDatabase& db) {
+  SqliteStatement select(db,
+                         "SELECT id, started, ended, host, program FROM runs WHERE uuid IS NULL");
+  SqliteStatement update(db, "UPDATE runs SET uuid = ? WHERE id = ?");
+  for (;;) {
+    const SqliteStatement::Step step = select.Next();
+    if (step == SqliteStatement::Step::Done) return true;
+    if (step == SqliteStatement::Step::Failed) return false;
+    RunIdentity who;
+    who.started = select.Text(1);
+    who.ended = select.Text(2);
+    who.host = select.Text(3);
+    who.program = select.Text(4);
+    if (!(update.Bind(1, DerivedUuid(who)) && update.Bind(2, select.Int(0)) && update.Run() &&
+          update.Reset())) {
+      return false;
+    }
+  }
+}
 
 std::optional<std::int64_t> ReadPragma(SqliteDatabase& db, const char* sql) {
   SqliteStatement statement(db, sql);
@@ -113,25 +153,38 @@ std::optional<std::string> Refusal(const FileState& state) {
 
 }  // namespace
 
-SchemaResult PrepareForWriting(SqliteDatabase& db) {
+SchemaResult PrepareForWriting(SqliteDatabase& db, bool quickCheck) {
   auto state = ReadFileState(db);
   if (!state) return Failure(db, db.Error());
-  bool created = false;
-  if (state->objects == 0 && state->version == 0) {
-    // Checked again inside the transaction: another station may be making the tables too.
-    if (!db.Execute("BEGIN IMMEDIATE")) return Failure(db, db.Error());
-    state = ReadFileState(db);
-    if (state && state->objects == 0 && state->version == 0) {
-      const std::string pragmas = "PRAGMA application_id = " + std::to_string(kApplicationId) +
-                                  "; PRAGMA user_version = " + std::to_string(kSchemaVersion);
-      if (!db.Execute(kCreateTables) || !db.Execute(pragmas)) {
-        SchemaResult failure = Failure(db, db.Error());
-        static_cast<void>(db.Execute("ROLLBACK"));  // the failure above is the one to report
-        return failure;
-      }
-      created = true;
+  if (quickCheck && state->objects != 0) {
+    // Once, when the station first opens the file: damage away from where inserts write would
+    // otherwise go unnoticed until a reader meets it.
+    SqliteStatement check(db, "PRAGMA quick_check(1)");
+    if (check.Next() != SqliteStatement::Step::Row) return Failure(db, db.Error());
+    if (check.Text(0) != "ok") {
+      return SchemaResult{SchemaCheck::Failed, "damaged (quick check: " + check.Text(0) + ")",
+                          true};
     }
-    if (!db.Execute("COMMIT")) return Failure(db, db.Error());
+  }
+  bool created = false;
+  if ((state->objects == 0 && state->version == 0) ||
+      (state->version < kSchemaVersion && state->applicationId == kApplicationId)) {
+    // Checked again inside the transaction: another station may be making the tables too.
+    Transaction transaction(db);
+    if (!transaction.Begin()) return Failure(db, db.Error());
+    state = ReadFileState(db);
+    if (!state) return Failure(db, db.Error());
+    const std::string pragmas = "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                                "; PRAGMA user_version = " + std::to_string(kSchemaVersion);
+    if (state->objects == 0 && state->version == 0) {
+      if (!db.Execute(kCreateTables) || !db.Execute(pragmas)) return Failure(db, db.Error());
+      created = true;
+    } else if (state->version == 1 && state->applicationId == kApplicationId) {
+      if (!db.Execute(kUpgradeFrom1) || !GiveOldRecordsUuids(db) || !db.Execute(pragmas)) {
+        return Failure(db, db.Error());
+      }
+    }
+    if (!transaction.Commit()) return Failure(db, db.Error());
     if (!created) state = ReadFileState(db);
     if (!state) return Failure(db, db.Error());
   }
@@ -144,14 +197,15 @@ SchemaResult PrepareForWriting(SqliteDatabase& db) {
   if (wal.Text(0) != "wal") {
     return SchemaResult{SchemaCheck::Failed, "the file cannot be put in WAL mode"};
   }
-  return SchemaResult{created ? SchemaCheck::Created : SchemaCheck::Ready, {}};
+  return SchemaResult{
+      created ? SchemaCheck::Created : SchemaCheck::Ready, {}, false, kSchemaVersion};
 }
 
 SchemaResult CheckForReading(SqliteDatabase& db) {
   const auto state = ReadFileState(db);
   if (!state) return Failure(db, db.Error());
   if (const auto refusal = Refusal(*state)) return SchemaResult{SchemaCheck::Failed, *refusal};
-  return SchemaResult{SchemaCheck::Ready, {}};
+  return SchemaResult{SchemaCheck::Ready, {}, false, static_cast<int>(state->version)};
 }
 
 }  // namespace station::records

@@ -9,7 +9,10 @@
 namespace station::records {
 
 // PRAGMA user_version of the files this program writes; it reads this one and older ones.
-inline constexpr int kSchemaVersion = 1;
+// Version 2 added each record's UUID (runs.uuid, unique), the Slow DIO passes that a
+// disconnection aborted (slow_dio.aborted) and the index that the figures per stage read
+// (stages_by_name); a version 1 file is brought to 2 when next written.
+inline constexpr int kSchemaVersion = 2;
 // PRAGMA application_id: marks a file as the station's records ("VRec").
 inline constexpr int kApplicationId = 0x56526563;
 
@@ -23,11 +26,13 @@ struct SchemaResult {
   SchemaCheck check = SchemaCheck::Failed;
   std::string error;
   bool damaged = false;  // not a database, or a damaged one
+  int version = 0;       // the file's schema version, when Ready or Created
 };
 
-// For writing: makes the tables in an empty file, turns on WAL, and refuses a file written by a
-// newer schema or by another program.
-SchemaResult PrepareForWriting(SqliteDatabase& db);
+// For writing: makes the tables in an empty file, brings an older version's tables up to this
+// one, turns on WAL, and refuses a file written by a newer schema or by another program. With
+// `quickCheck`, a file that SQLite's quick check finds damaged is refused as damaged.
+SchemaResult PrepareForWriting(SqliteDatabase& db, bool quickCheck = false);
 
 // For reading: the tables must be there, in a version this program knows.
 SchemaResult CheckForReading(SqliteDatabase& db);

@@ -1,20 +1,10 @@
 #include "records/record_stats.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace station::records {
 
 namespace {
-
-void Count(YieldFigures& figures, const RunRecord& record) {
-  ++figures.runs;
-  if (record.outcome.verdict == RunVerdict::Pass) {
-    ++figures.passes;
-  } else {
-    ++figures.fails;
-  }
-}
 
 std::string Padded(const std::string& text, std::size_t width) {
   return text.size() >= width ? text + " " : text + std::string(width - text.size(), ' ');
@@ -22,6 +12,32 @@ std::string Padded(const std::string& text, std::size_t width) {
 
 std::string Padded(std::int64_t value, std::size_t width) {
   return Padded(std::to_string(value), width);
+}
+
+template <typename T>
+StoreResult<bool> Failed(const StoreResult<T>& result) {
+  return StoreResult<bool>::Failure(result.problem, result.error);
+}
+
+void PrintGroups(const std::vector<GroupFigures>& groups, const std::string& heading,
+                 std::size_t width, std::ostream& out) {
+  out << Padded(heading, width) << Padded("Runs", 8) << Padded("Passes", 8) << Padded("Fails", 8)
+      << "Yield\n";
+  for (const GroupFigures& group : groups) {
+    out << Padded(group.group, width) << Padded(group.figures.runs, 8)
+        << Padded(group.figures.passes, 8) << Padded(group.figures.fails, 8)
+        << YieldText(group.figures) << '\n';
+  }
+}
+
+std::string LinesText(std::uint32_t lines) {
+  std::string text;
+  int count = 0;
+  for (int bit = 0; bit < 32; ++bit) {
+    if (((lines >> bit) & 1u) == 0) continue;
+    text += (count++ == 0 ? "" : ", ") + std::to_string(bit);
+  }
+  return (count == 1 ? "line " : "lines ") + text;
 }
 
 }  // namespace
@@ -33,101 +49,73 @@ std::string YieldText(const YieldFigures& figures) {
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "%";
 }
 
-YieldFigures Totals(const std::vector<RunRecord>& records) {
-  YieldFigures figures;
-  for (const RunRecord& record : records) Count(figures, record);
-  return figures;
+std::string FailureText(const FailureFigures& failure) {
+  if (failure.stage.empty()) return "no failing stage (" + failure.ending + ")";
+  if (failure.lines == 0) return failure.stage;
+  return failure.stage + ", " + LinesText(failure.lines);
 }
 
-std::vector<DayFigures> ByDay(const std::vector<RunRecord>& records) {
-  std::vector<DayFigures> days;
-  for (const RunRecord& record : records) {
-    const std::string day = record.identity.started.substr(0, 10);
-    auto it = std::find_if(days.begin(), days.end(),
-                           [&](const DayFigures& figures) { return figures.day == day; });
-    if (it == days.end()) it = days.insert(days.end(), DayFigures{day, {}});
-    Count(it->figures, record);
-  }
-  std::sort(days.begin(), days.end(),
-            [](const DayFigures& a, const DayFigures& b) { return a.day < b.day; });
-  return days;
-}
-
-std::vector<StageFigures> ByStage(const std::vector<RunRecord>& records) {
-  std::vector<StageFigures> stages;
-  for (const RunRecord& record : records) {
-    for (const StageOutcome& stage : record.outcome.stages) {
-      auto it = std::find_if(stages.begin(), stages.end(), [&](const StageFigures& figures) {
-        return figures.stage == stage.name;
-      });
-      if (it == stages.end()) it = stages.insert(stages.end(), StageFigures{stage.name});
-      ++it->ran;
-      if (stage.verdict == StageVerdict::Fail) ++it->fails;
-      if (stage.verdict == StageVerdict::Warning) ++it->warnings;
-    }
-  }
-  return stages;
-}
-
-std::array<LineFigures, 32> ByLine(const std::vector<RunRecord>& records) {
-  std::array<LineFigures, 32> lines{};
-  for (const RunRecord& record : records) {
-    std::uint32_t high = 0;
-    std::uint32_t low = 0;
-    std::uint32_t complex = 0;
-    for (const SlowDioPassOutcome& pass : record.outcome.slowDio) {
-      high |= pass.stuckHigh;
-      low |= pass.stuckLow;
-      complex |= pass.complex;
-    }
-    for (std::uint32_t bit = 0; bit < 32; ++bit) {
-      const std::uint32_t mask = 1u << bit;
-      if ((high & mask) != 0) ++lines[bit].stuckHigh;
-      if ((low & mask) != 0) ++lines[bit].stuckLow;
-      if ((complex & mask) != 0) ++lines[bit].complex;
-      for (const FastDioTestOutcome& test : record.outcome.fastDio) {
-        if (((test.highMask | test.lowMask) & mask) != 0) ++lines[bit].fastDio;
-      }
-    }
-  }
-  return lines;
-}
-
-void PrintStats(const std::vector<RunRecord>& records, StatsGrouping grouping, std::ostream& out) {
+StoreResult<bool> PrintStats(RecordStore& store, const RecordFilter& filter, StatsGrouping grouping,
+                             std::ostream& out) {
   switch (grouping) {
     case StatsGrouping::Totals: {
-      const YieldFigures figures = Totals(records);
+      const auto totals = store.Totals(filter);
+      if (!totals.value) return Failed(totals);
+      const YieldFigures& figures = *totals.value;
       out << "Runs: " << figures.runs << "\nPasses: " << figures.passes
           << "\nFails: " << figures.fails << "\nYield: " << YieldText(figures) << '\n';
       break;
     }
     case StatsGrouping::Day:
-      out << Padded("Day", 12) << Padded("Runs", 8) << Padded("Passes", 8) << Padded("Fails", 8)
-          << "Yield\n";
-      for (const DayFigures& day : ByDay(records)) {
-        out << Padded(day.day, 12) << Padded(day.figures.runs, 8) << Padded(day.figures.passes, 8)
-            << Padded(day.figures.fails, 8) << YieldText(day.figures) << '\n';
-      }
+    case StatsGrouping::Host:
+    case StatsGrouping::Product: {
+      const YieldGrouping by = grouping == StatsGrouping::Day    ? YieldGrouping::Day
+                               : grouping == StatsGrouping::Host ? YieldGrouping::Host
+                                                                 : YieldGrouping::Product;
+      const auto groups = store.ByGroup(filter, by);
+      if (!groups.value) return Failed(groups);
+      const char* heading = grouping == StatsGrouping::Day    ? "Day"
+                            : grouping == StatsGrouping::Host ? "Host"
+                                                              : "Product";
+      std::size_t width = 12;
+      for (const GroupFigures& group : *groups.value)
+        width = std::max(width, group.group.size() + 2);
+      PrintGroups(*groups.value, heading, width, out);
       break;
-    case StatsGrouping::Stage:
+    }
+    case StatsGrouping::Stage: {
+      const auto stages = store.ByStage(filter);
+      if (!stages.value) return Failed(stages);
       out << Padded("Stage", 20) << Padded("Ran", 8) << Padded("Fails", 8) << "Warnings\n";
-      for (const StageFigures& stage : ByStage(records)) {
+      for (const StageFigures& stage : *stages.value) {
         out << Padded(stage.stage, 20) << Padded(stage.ran, 8) << Padded(stage.fails, 8)
             << stage.warnings << '\n';
       }
       break;
+    }
     case StatsGrouping::Line: {
+      const auto lines = store.ByLine(filter);
+      if (!lines.value) return Failed(lines);
       out << Padded("Line", 6) << Padded("Stuck high", 12) << Padded("Stuck low", 12)
           << Padded("Complex", 12) << "Fast DIO\n";
-      const auto lines = ByLine(records);
-      for (std::size_t bit = 0; bit < lines.size(); ++bit) {
-        out << Padded(static_cast<std::int64_t>(bit), 6) << Padded(lines[bit].stuckHigh, 12)
-            << Padded(lines[bit].stuckLow, 12) << Padded(lines[bit].complex, 12)
-            << lines[bit].fastDio << '\n';
+      for (std::size_t bit = 0; bit < lines.value->size(); ++bit) {
+        const LineFigures& line = (*lines.value)[bit];
+        out << Padded(static_cast<std::int64_t>(bit), 6) << Padded(line.stuckHigh, 12)
+            << Padded(line.stuckLow, 12) << Padded(line.complex, 12) << line.fastDio << '\n';
+      }
+      break;
+    }
+    case StatsGrouping::Failure: {
+      const auto failures = store.ByFailure(filter);
+      if (!failures.value) return Failed(failures);
+      out << Padded("Runs", 8) << "First failure\n";
+      for (const FailureFigures& failure : *failures.value) {
+        out << Padded(failure.runs, 8) << FailureText(failure) << '\n';
       }
       break;
     }
   }
+  return StoreResult<bool>::Success(true);
 }
 
 }  // namespace station::records

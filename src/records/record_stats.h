@@ -1,53 +1,24 @@
-// What the records say about yield, stages and lines: the figures of the records tool's stats.
+// The records tool's stats: the figures a store computed, as text.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <ostream>
 #include <string>
-#include <vector>
 
-#include "records/run_record.h"
+#include "records/record_store.h"
 
 namespace station::records {
-
-struct YieldFigures {
-  std::int64_t runs = 0;
-  std::int64_t passes = 0;
-  std::int64_t fails = 0;
-};
 
 // Percent with one decimal ("87.5%"); "-" without runs.
 std::string YieldText(const YieldFigures& figures);
 
-YieldFigures Totals(const std::vector<RunRecord>& records);
+enum class StatsGrouping { Totals, Day, Stage, Line, Host, Product, Failure };
 
-struct DayFigures {
-  std::string day;  // UTC, YYYY-MM-DD
-  YieldFigures figures;
-};
-std::vector<DayFigures> ByDay(const std::vector<RunRecord>& records);
+// Asks the store for the figures of one view and prints them; the store's problem, if any (and
+// nothing printed).
+StoreResult<bool> PrintStats(RecordStore& store, const RecordFilter& filter, StatsGrouping grouping,
+                             std::ostream& out);
 
-struct StageFigures {
-  std::string stage;
-  std::int64_t ran = 0;
-  std::int64_t fails = 0;
-  std::int64_t warnings = 0;
-};
-// In the order the stages first ran.
-std::vector<StageFigures> ByStage(const std::vector<RunRecord>& records);
-
-// For one line of the cable: in how many runs a Slow DIO pass found it stuck high, stuck low or
-// with complex errors, and in how many Fast DIO tests it was in a mismatch mask (lines 0..15).
-struct LineFigures {
-  std::int64_t stuckHigh = 0;
-  std::int64_t stuckLow = 0;
-  std::int64_t complex = 0;
-  std::int64_t fastDio = 0;
-};
-std::array<LineFigures, 32> ByLine(const std::vector<RunRecord>& records);
-
-enum class StatsGrouping { Totals, Day, Stage, Line };
-void PrintStats(const std::vector<RunRecord>& records, StatsGrouping grouping, std::ostream& out);
+// "Slow DIO pass 1, lines 5, 30": a first failure as the Pareto names it.
+std::string FailureText(const FailureFigures& failure);
 
 }  // namespace station::records

@@ -1,12 +1,17 @@
 // Where run records are kept, behind a small interface: one implementation over a SQLite file;
-// another (a shared database for many stations) can come later without touching the engine.
+// another (a shared database for many stations) can sit behind the same calls. A record is known
+// by its UUID wherever it goes: saving it again (after a retry, or an import) keeps it once. The
+// figures are the store's to compute, over the rows they need, so that a server can do them in
+// its own SQL; an export streams record by record.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "records/record_figures.h"
 #include "records/run_record.h"
 
 namespace station::records {
@@ -19,7 +24,7 @@ enum class StoreProblem {
 
 // A store's answer: a value, or a problem with a one-line reason.
 template <typename T>
-struct StoreResult {
+struct [[nodiscard]] StoreResult {
   std::optional<T> value;
   StoreProblem problem = StoreProblem::None;
   std::string error;
@@ -38,7 +43,11 @@ struct RecordFilter {
   std::optional<std::string> since;
   std::optional<std::string> until;
   std::optional<RunVerdict> verdict;
-  std::optional<std::int64_t> limit;  // the most recent ones
+  std::optional<std::int64_t> limit;  // the most recent ones (List only)
+  std::optional<std::string> host;
+  // The board under test's product ID, or (productUnknown) the runs where it did not answer.
+  std::optional<std::uint32_t> product;
+  bool productUnknown = false;
 };
 
 // A line of a listing: the record without its lists and panes.
@@ -50,6 +59,7 @@ struct RecordSummary {
 
 struct SavedRecord {
   std::int64_t id = 0;
+  bool alreadyKept = false;  // a record of that UUID was there: nothing was added
   // Set when the file was found damaged and left in place: the record went to this file beside
   // it, where later records go too.
   std::optional<std::string> startedBeside;
@@ -60,13 +70,31 @@ class RecordStore {
  public:
   virtual ~RecordStore() = default;
 
+  // Keeps the record once: a record with the UUID of one already there is not added again. A
+  // record without a UUID is given a new one.
   virtual StoreResult<SavedRecord> Save(const RunRecord& record) = 0;
+  // The same for many records in one transaction (an import): all of them, or none.
+  virtual StoreResult<std::vector<SavedRecord>> SaveAll(const std::vector<RunRecord>& records) = 0;
   // Newest first.
   virtual StoreResult<std::vector<RecordSummary>> List(const RecordFilter& filter) = 0;
   // The whole record, both panes included.
   virtual StoreResult<RunRecord> Get(std::int64_t id) = 0;
-  // Oldest first, with everything but the detail pane's lines.
-  virtual StoreResult<std::vector<RunRecord>> Query(const RecordFilter& filter) = 0;
+
+  // Oldest first, one record at a time, without the detail pane; the result pane only when
+  // asked. The count of records given.
+  using EachRecord = std::function<void(const RunRecord& record)>;
+  virtual StoreResult<std::int64_t> Export(const RecordFilter& filter, bool withResultPane,
+                                           const EachRecord& each) = 0;
+
+  virtual StoreResult<YieldFigures> Totals(const RecordFilter& filter) = 0;
+  // In the group's order (days, hosts and product IDs ascending).
+  virtual StoreResult<std::vector<GroupFigures>> ByGroup(const RecordFilter& filter,
+                                                         YieldGrouping grouping) = 0;
+  // In the order the stages first ran.
+  virtual StoreResult<std::vector<StageFigures>> ByStage(const RecordFilter& filter) = 0;
+  virtual StoreResult<LinesFigures> ByLine(const RecordFilter& filter) = 0;
+  // Most frequent first.
+  virtual StoreResult<std::vector<FailureFigures>> ByFailure(const RecordFilter& filter) = 0;
 };
 
 }  // namespace station::records

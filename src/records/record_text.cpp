@@ -70,7 +70,7 @@ void PrintListing(const std::vector<RecordSummary>& summaries, std::ostream& out
   }
 }
 
-void PrintRecord(const RunRecord& record, std::ostream& out) {
+void PrintRecord(const RunRecord& record, std::ostream& out, bool withDetail) {
   const RunIdentity& who = record.identity;
   const RunOutcome& run = record.outcome;
   out << "Record: " << who.id << '\n'
@@ -94,6 +94,11 @@ void PrintRecord(const RunRecord& record, std::ostream& out) {
     out << "Stage: " << stage.name << ": " << Name(stage.verdict) << '\n';
   }
   for (const SlowDioPassOutcome& pass : run.slowDio) {
+    if (pass.aborted) {
+      out << "Slow DIO pass " << pass.pass << ": aborted by the disconnection, " << pass.mismatches
+          << " mismatches, no stuck-bit report\n";
+      continue;
+    }
     out << "Slow DIO pass " << pass.pass << ": " << pass.mismatches << " mismatches, stuck high "
         << HexMask(pass.stuckHigh, 8) << ", stuck low " << HexMask(pass.stuckLow, 8) << ", complex "
         << HexMask(pass.complex, 8) << '\n';
@@ -109,6 +114,9 @@ void PrintRecord(const RunRecord& record, std::ostream& out) {
   }
   out << "Detail pane: " << run.detailPane.size() << " lines\n" << kResultPaneSeparator << '\n';
   for (const std::string& line : run.resultPane) out << line << '\n';
+  if (!withDetail) return;
+  out << kDetailPaneSeparator << '\n';
+  for (const std::string& line : run.detailPane) out << line << '\n';
 }
 
 }  // namespace station::records

@@ -10,10 +10,12 @@ namespace station::records {
 
 void PrintListing(const std::vector<RecordSummary>& summaries, std::ostream& out);
 
-// The record's fields, a separator line, then the result pane's lines exactly as they stood.
-void PrintRecord(const RunRecord& record, std::ostream& out);
+// The record's fields, a separator line, then the result pane's lines exactly as they stood; with
+// `withDetail`, another separator and the detail pane's lines of the run.
+void PrintRecord(const RunRecord& record, std::ostream& out, bool withDetail = false);
 
 inline constexpr const char* kResultPaneSeparator = "----- result pane -----";
+inline constexpr const char* kDetailPaneSeparator = "----- detail pane -----";
 
 // "0x6A40", or "unknown" when the board did not answer.
 std::string ProductIdText(const std::optional<std::uint32_t>& productId);

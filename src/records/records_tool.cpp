@@ -1,6 +1,8 @@
 #include "records/records_tool.h"
 
 #include <algorithm>
+#include <charconv>
+#include <fstream>
 #include <map>
 #include <optional>
 
@@ -9,6 +11,7 @@
 #include "records/record_stats.h"
 #include "records/record_text.h"
 #include "records/record_time.h"
+#include "records/record_uuid.h"
 #include "records/sqlite_record_store.h"
 
 namespace station::records {
@@ -17,14 +20,11 @@ namespace {
 
 constexpr const char* kProgram = "fast-production-test-records";
 
-struct Usage {
-  std::string message;
-};
-
-// A command's options as NAME VALUE pairs (or NAME=VALUE), each at most once.
+// A command's options as NAME VALUE pairs (or NAME=VALUE), each at most once; `flags` take no
+// value.
 std::optional<std::map<std::string, std::string>> OptionValues(
     const std::vector<std::string>& args, std::size_t from, const std::vector<std::string>& allowed,
-    std::string& error) {
+    const std::vector<std::string>& flags, std::string& error) {
   std::map<std::string, std::string> values;
   for (std::size_t i = from; i < args.size(); ++i) {
     std::string name = args[i];
@@ -33,13 +33,21 @@ std::optional<std::map<std::string, std::string>> OptionValues(
       value = name.substr(eq + 1);
       name.resize(eq);
     }
-    if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
+    const bool flag = std::find(flags.begin(), flags.end(), name) != flags.end();
+    if (!flag && std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
       error = "unexpected argument \"" + args[i] + "\"";
       return std::nullopt;
     }
     if (values.count(name) != 0) {
       error = name + " is given twice";
       return std::nullopt;
+    }
+    if (flag) {
+      if (value) {
+        error = name + " takes no value";
+        return std::nullopt;
+      }
+      value = "";
     }
     if (!value) {
       if (i + 1 >= args.size()) {
@@ -53,19 +61,31 @@ std::optional<std::map<std::string, std::string>> OptionValues(
   return values;
 }
 
+// Digits only, 1 or more, within 64 bits.
 std::optional<std::int64_t> PositiveNumber(const std::string& text) {
-  if (text.empty() || text.size() > 15) return std::nullopt;
-  std::int64_t value = 0;
-  for (const char ch : text) {
-    if (ch < '0' || ch > '9') return std::nullopt;
-    value = value * 10 + (ch - '0');
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
   }
-  if (value < 1) return std::nullopt;
+  std::int64_t value = 0;
+  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (problem != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
   return value;
 }
 
-// The filter from --since, --until, --verdict and --limit; empty (and the error set) when one of
-// them is not understood.
+// "0x6A40" (as the window shows it) or "27200"; "unknown" (a board that did not answer) is the
+// caller's.
+std::optional<std::uint32_t> ProductId(const std::string& text) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const char* first = text.data() + (hex ? 2 : 0);
+  const char* last = text.data() + text.size();
+  std::uint32_t value = 0;
+  const auto [end, problem] = std::from_chars(first, last, value, hex ? 16 : 10);
+  if (first == last || problem != std::errc() || end != last) return std::nullopt;
+  return value;
+}
+
+// The filter from --since, --until, --verdict, --host, --product and --limit; empty (and the
+// error set) when one of them is not understood.
 std::optional<RecordFilter> Filter(const std::map<std::string, std::string>& values,
                                    std::string& error) {
   RecordFilter filter;
@@ -81,6 +101,14 @@ std::optional<RecordFilter> Filter(const std::map<std::string, std::string>& val
     filter.verdict = FromName<RunVerdict>(it->second);
     if (!filter.verdict) error = "--verdict: \"" + it->second + "\" is not PASS or FAIL";
   }
+  if (const auto it = values.find("--host"); it != values.end()) filter.host = it->second;
+  if (const auto it = values.find("--product"); it != values.end()) {
+    filter.productUnknown = it->second == "unknown";
+    if (!filter.productUnknown) filter.product = ProductId(it->second);
+    if (!filter.product && !filter.productUnknown) {
+      error = "--product: \"" + it->second + "\" is not a product ID such as 0x6A40, or unknown";
+    }
+  }
   if (const auto it = values.find("--limit"); it != values.end()) {
     filter.limit = PositiveNumber(it->second);
     if (!filter.limit) error = "--limit: \"" + it->second + "\" is not a number of 1 or more";
@@ -89,10 +117,37 @@ std::optional<RecordFilter> Filter(const std::map<std::string, std::string>& val
   return filter;
 }
 
-template <typename T>
-int Problem(const StoreResult<T>& result, std::ostream& err) {
-  err << kProgram << ": " << result.error << '\n';
+// Where the station went on writing when `db` was found damaged: the last continuation file.
+std::optional<std::filesystem::path> LaterRecords(const std::string& db) {
+  const auto files = ContinuationFiles(db);
+  if (files.empty()) return std::nullopt;
+  return files.back();
+}
+
+std::string ContinuationNote(const std::string& db) {
+  const auto later = LaterRecords(db);
+  if (!later) return {};
+  return "; the station found " + db + " damaged and went on in " + later->string() +
+         " (read it with --db " + later->string() + ")";
+}
+
+int Problem(const std::string& error, const std::string& db, std::ostream& err) {
+  err << kProgram << ": " << error << ContinuationNote(db) << '\n';
   return kToolFileProblem;
+}
+
+template <typename T>
+int Problem(const StoreResult<T>& result, const std::string& db, std::ostream& err) {
+  return Problem(result.error, db, err);
+}
+
+// After a command that read `db`: one line when later records are in a continuation file.
+int Done(const std::string& db, std::ostream& err) {
+  if (const auto later = LaterRecords(db)) {
+    err << kProgram << ": note: records after " << db << " was found damaged are in "
+        << later->string() << " (read it with --db " << later->string() << ")\n";
+  }
+  return kToolOk;
 }
 
 int UsageError(const std::string& message, std::ostream& err) {
@@ -100,110 +155,219 @@ int UsageError(const std::string& message, std::ostream& err) {
   return kToolUsage;
 }
 
+// Records go in batches, one transaction each, so that a large file is imported at the speed of
+// the disk, not of one commit per record.
+constexpr std::size_t kImportBatch = 500;
+
+int Import(const std::string& db, const std::string& file, std::ostream& out, std::ostream& err) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return Problem(file + ": cannot be read", db, err);
+  SqliteRecordStore store(db, OpenMode::ReadWrite);
+  std::int64_t added = 0;
+  std::int64_t known = 0;
+  std::int64_t refused = 0;
+  std::vector<RunRecord> batch;
+  std::size_t batchFirstLine = 0;
+  const auto flush = [&]() {
+    if (batch.empty()) return true;
+    const auto saved = store.SaveAll(batch);
+    batch.clear();
+    if (!saved.value) {
+      err << kProgram << ": " << saved.error << '\n';
+      err << kProgram << ": " << added << " records imported before line " << batchFirstLine
+          << "; that line and the ones after it are not: run the import again once the file "
+             "can be written (records already there are kept once)\n";
+      return false;
+    }
+    for (const SavedRecord& record : *saved.value) {
+      if (record.startedBeside) {
+        err << kProgram << ": " << record.damagedFile << " is damaged and left as it is; "
+            << "records go to " << *record.startedBeside << '\n';
+      }
+      ++(record.alreadyKept ? known : added);
+    }
+    return true;
+  };
+  std::size_t number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    std::string error;
+    std::optional<RunRecord> record = RecordFromJson(line, error);
+    if (!record) {
+      err << kProgram << ": " << file << ", line " << number << ": not a record: " << error << '\n';
+      ++refused;
+      continue;
+    }
+    // An export of an older station has no UUID: one made from the record keeps a second import
+    // of the same file from doubling it.
+    if (record->identity.uuid.empty()) record->identity.uuid = DerivedUuid(record->identity);
+    if (batch.empty()) batchFirstLine = number;
+    batch.push_back(std::move(*record));
+    if (batch.size() >= kImportBatch && !flush()) return kToolFileProblem;
+  }
+  if (!flush()) return kToolFileProblem;
+  out << "Imported " << added << " records into " << store.CurrentFile().string() << " (" << known
+      << " already there";
+  if (refused != 0) out << ", " << refused << " lines not records";
+  out << ")\n";
+  return refused == 0 ? kToolOk : kToolFileProblem;
+}
+
 }  // namespace
 
 int RunRecordsTool(const std::vector<std::string>& args, const std::string& defaultDb,
                    std::ostream& out, std::ostream& err) {
-  std::string db = defaultDb;
+  // --help anywhere (`list --help` as well) prints the help.
+  if (std::find_if(args.begin(), args.end(), [](const std::string& arg) {
+        return arg == "--help" || arg == "-h";
+      }) != args.end()) {
+    out << RecordsToolUsage(kProgram);
+    return kToolOk;
+  }
+  std::optional<std::string> given;
   std::size_t at = 0;
   for (; at < args.size(); ++at) {
     const std::string& arg = args[at];
-    if (arg == "--help" || arg == "-h") {
-      out << RecordsToolUsage(kProgram);
-      return kToolOk;
-    }
+    std::optional<std::string> value;
     if (arg == "--db") {
       if (at + 1 >= args.size()) return UsageError("--db needs a value", err);
-      db = args[++at];
+      value = args[++at];
     } else if (arg.rfind("--db=", 0) == 0) {
-      db = arg.substr(5);
+      value = arg.substr(5);
     } else {
       break;
     }
+    if (given) return UsageError("--db is given twice", err);
+    given = value;
   }
-  if (at >= args.size()) return UsageError("a command is needed: list, show, stats or export", err);
+  const std::string db = given.value_or(defaultDb);
+  if (at >= args.size()) {
+    return UsageError("a command is needed: list, show, stats, export or import", err);
+  }
   if (db.empty()) return UsageError("--db needs a file name", err);
   const std::string command = args[at];
   std::string error;
-  SqliteRecordStore store(db, OpenMode::ReadOnly);
+  SqliteRecordStore store(db, OpenMode::ReadOnly,
+                          SqliteStoreOptions{kDefaultBusyWait, [&](const std::string& line) {
+                                               err << kProgram << ": note: " << line << '\n';
+                                             }});
 
-  if (command == "show") {
-    if (at + 2 != args.size()) return UsageError("show takes one record number", err);
-    const auto id = PositiveNumber(args[at + 1]);
-    if (!id) return UsageError("\"" + args[at + 1] + "\" is not a record number", err);
-    const auto record = store.Get(*id);
-    if (!record.value) return Problem(record, err);
-    PrintRecord(*record.value, out);
-    return kToolOk;
+  if (command == "import") {
+    if (at + 2 != args.size()) return UsageError("import takes one file", err);
+    return Import(db, args[at + 1], out, err);
   }
 
-  std::vector<std::string> allowed;
-  if (command == "list") {
-    allowed = {"--since", "--until", "--verdict", "--limit"};
+  std::vector<std::string> allowed = {"--since", "--until", "--verdict", "--host", "--product"};
+  std::vector<std::string> flags;
+  std::size_t from = at + 1;
+  std::optional<std::int64_t> id;
+  if (command == "show") {
+    if (at + 1 >= args.size() || args[at + 1].rfind("--", 0) == 0) {
+      return UsageError("show takes one record number", err);
+    }
+    id = PositiveNumber(args[at + 1]);
+    if (!id) return UsageError("\"" + args[at + 1] + "\" is not a record number", err);
+    allowed.clear();
+    flags = {"--detail"};
+    from = at + 2;
+  } else if (command == "list") {
+    allowed.emplace_back("--limit");
   } else if (command == "stats") {
-    allowed = {"--since", "--until", "--by"};
+    allowed.emplace_back("--by");
   } else if (command == "export") {
-    allowed = {"--since", "--until", "--format"};
+    allowed.emplace_back("--format");
   } else {
     return UsageError("unknown command \"" + command + "\"", err);
   }
-  const auto values = OptionValues(args, at + 1, allowed, error);
-  if (!values) return UsageError(command + ": " + error, err);
+  const auto values = OptionValues(args, from, allowed, flags, error);
+  if (!values) {
+    return UsageError(
+        command == "show" ? "show takes one record number and --detail" : command + ": " + error,
+        err);
+  }
+
+  if (command == "show") {
+    const auto record = store.Get(*id);
+    if (!record.value) return Problem(record, db, err);
+    PrintRecord(*record.value, out, values->count("--detail") != 0);
+    return Done(db, err);
+  }
+
   const auto filter = Filter(*values, error);
   if (!filter) return UsageError(error, err);
 
   if (command == "list") {
     const auto summaries = store.List(*filter);
-    if (!summaries.value) return Problem(summaries, err);
+    if (!summaries.value) return Problem(summaries, db, err);
     PrintListing(*summaries.value, out);
-    return kToolOk;
+    return Done(db, err);
   }
   if (command == "stats") {
-    static const std::map<std::string, StatsGrouping> kGroupings = {{"day", StatsGrouping::Day},
-                                                                    {"stage", StatsGrouping::Stage},
-                                                                    {"line", StatsGrouping::Line}};
+    static const std::map<std::string, StatsGrouping> kGroupings = {
+        {"day", StatsGrouping::Day},         {"stage", StatsGrouping::Stage},
+        {"line", StatsGrouping::Line},       {"host", StatsGrouping::Host},
+        {"product", StatsGrouping::Product}, {"failure", StatsGrouping::Failure}};
     StatsGrouping grouping = StatsGrouping::Totals;
     if (const auto it = values->find("--by"); it != values->end()) {
       const auto found = kGroupings.find(it->second);
       if (found == kGroupings.end()) {
-        return UsageError("--by: \"" + it->second + "\" is not day, stage or line", err);
+        return UsageError(
+            "--by: \"" + it->second + "\" is not day, stage, line, host, product or failure", err);
       }
       grouping = found->second;
     }
-    const auto records = store.Query(*filter);
-    if (!records.value) return Problem(records, err);
-    PrintStats(*records.value, grouping, out);
-    return kToolOk;
+    const auto printed = PrintStats(store, *filter, grouping, out);
+    if (!printed.value) return Problem(printed, db, err);
+    return Done(db, err);
   }
   const std::string format = values->count("--format") != 0 ? values->at("--format") : "jsonl";
   if (format != "jsonl" && format != "csv") {
     return UsageError("--format: \"" + format + "\" is not csv or jsonl", err);
   }
-  const auto records = store.Query(*filter);
-  if (!records.value) return Problem(records, err);
-  if (format == "csv") {
-    ExportCsv(*records.value, out);
-  } else {
-    ExportJsonLines(*records.value, out);
-  }
-  return kToolOk;
+  // Streamed: one record in memory at a time. The CSV's header waits for the first record so that
+  // a file that cannot be read prints nothing.
+  const bool csv = format == "csv";
+  bool headed = false;
+  const auto exported = store.Export(*filter, !csv, [&](const RunRecord& record) {
+    if (csv) {
+      if (!headed) CsvHeader(out);
+      headed = true;
+      CsvRow(record, out);
+    } else {
+      out << RecordJson(record) << '\n';
+    }
+  });
+  if (!exported.value) return Problem(exported, db, err);
+  if (csv && !headed) CsvHeader(out);
+  return Done(db, err);
 }
 
 std::string RecordsToolUsage(const std::string& program) {
   return "usage: " + program +
          " [--db FILE] COMMAND [OPTIONS]\n"
-         "  list   [--since DATE] [--until DATE] [--verdict PASS|FAIL] [--limit N]\n"
+         "  list   [FILTERS] [--limit N]\n"
          "         the records, newest first (the N most recent with --limit)\n"
-         "  show N the record N, then its result pane exactly as it stood\n"
-         "  stats  [--since DATE] [--until DATE] [--by day|stage|line]\n"
-         "         runs, passes, fails and yield; per UTC day; fails per stage; per line of the\n"
-         "         cable, the runs that found it stuck and the Fast DIO tests that saw it wrong\n"
-         "  export [--format csv|jsonl] [--since DATE] [--until DATE]\n"
+         "  show N [--detail]\n"
+         "         the record N, then its result pane exactly as it stood (and with --detail\n"
+         "         the detail pane's lines of the run)\n"
+         "  stats  [FILTERS] [--by day|stage|line|host|product|failure]\n"
+         "         runs, passes, fails and yield; per UTC day, host or product ID; fails per\n"
+         "         stage; per line of the cable, the runs that found it stuck and the Fast DIO\n"
+         "         tests that saw it wrong; the failing runs by their first failing stage, most\n"
+         "         frequent first\n"
+         "  export [FILTERS] [--format csv|jsonl]\n"
          "         one row (csv) or one JSON object (jsonl, the default) per record\n"
-         "DATE is YYYY-MM-DD (a whole UTC day) or ISO 8601 such as 2026-12-16T08:30:00+01:00.\n"
+         "  import FILE\n"
+         "         the records of a JSONL file (an export, or the side file of records the\n"
+         "         station could not save) into --db's file; a record already there is kept once\n"
+         "FILTERS: --since DATE, --until DATE, --verdict PASS|FAIL, --host NAME,\n"
+         "--product ID (0x6A40, or unknown). DATE is YYYY-MM-DD (a whole UTC day) or ISO 8601\n"
+         "such as 2026-12-16T08:30:00+01:00.\n"
          "--db defaults to the production station's records file.\n"
-         "Exit status: 0 done, 2 a missing or unreadable file or no such record, 64 a bad "
-         "command line.\n";
+         "Exit status: 0 done, 2 a missing, unreadable or damaged file, no such record or lines\n"
+         "of an import that are not records, 64 a bad command line.\n";
 }
 
 }  // namespace station::records

@@ -11,6 +11,9 @@ namespace station::records {
 
 struct RunIdentity {
   std::int64_t id = 0;  // given by the store when the record is saved
+  // The record's identity wherever it goes (a side file, another database): a UUID made when the
+  // run ends. A store keeps a record once however often it is saved or imported.
+  std::string uuid;
   std::string started;  // UTC, ISO 8601 with milliseconds: 2026-12-16T06:04:46.123Z
   std::string ended;
   std::int64_t durationMs = 0;
@@ -19,11 +22,15 @@ struct RunIdentity {
   std::string version;
   bool simulated = false;
   std::optional<std::string> scenario;  // the scenario file's name, when one was given
+
+  bool operator==(const RunIdentity&) const = default;
 };
 
 struct RunRecord {
   RunIdentity identity;
   RunOutcome outcome;
+
+  bool operator==(const RunRecord&) const = default;
 };
 
 }  // namespace station::records

@@ -2,21 +2,50 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
+#include <cstdio>
 
 namespace station::records {
 
 namespace {
 
-// A writer that holds the file (the station saving while the tool reads, or two stations on one
-// shared folder) is waited for this long before the call gives up with "database is locked".
-constexpr std::chrono::milliseconds kBusyWait{5000};
+// "file:" URI of a path, for the immutable flag: '%', '?' and '#' escaped.
+std::string FileUri(const std::string& path) {
+  std::string uri = "file:";
+  for (const char ch : path) {
+    if (ch == '%' || ch == '?' || ch == '#') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(ch));
+      uri += escaped;
+    } else {
+      uri += ch;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+void BitOrStep(sqlite3_context* context, int, sqlite3_value** values) {
+  auto* total =
+      static_cast<sqlite3_int64*>(sqlite3_aggregate_context(context, sizeof(sqlite3_int64)));
+  if (total != nullptr && sqlite3_value_type(values[0]) != SQLITE_NULL) {
+    *total |= sqlite3_value_int64(values[0]);
+  }
+}
+
+void BitOrFinal(sqlite3_context* context) {
+  const auto* total = static_cast<sqlite3_int64*>(sqlite3_aggregate_context(context, 0));
+  sqlite3_result_int64(context, total != nullptr ? *total : 0);
+}
 
 }  // namespace
 
 SqliteDatabase::~SqliteDatabase() {
+  Close();
+}
+
+void SqliteDatabase::Close() {
   // Every statement has been finalized by its owner: closing cannot be refused.
   if (db_ != nullptr) static_cast<void>(sqlite3_close(db_));
+  db_ = nullptr;
 }
 
 bool SqliteDatabase::Check(int code) {
@@ -26,10 +55,16 @@ bool SqliteDatabase::Check(int code) {
   return false;
 }
 
-bool SqliteDatabase::Open(const std::string& path, OpenMode mode) {
-  const int flags = mode == OpenMode::ReadWrite ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
-                                                : SQLITE_OPEN_READONLY;
-  const int code = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+bool SqliteDatabase::Open(const std::string& path, OpenMode mode,
+                          std::chrono::milliseconds busyWait) {
+  int flags = SQLITE_OPEN_READONLY;
+  std::string name = path;
+  if (mode == OpenMode::ReadWrite) flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  if (mode == OpenMode::Immutable) {
+    flags |= SQLITE_OPEN_URI;
+    name = FileUri(path);
+  }
+  const int code = sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (code != SQLITE_OK) {
     errorCode_ = code & 0xFF;
     error_ = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
@@ -38,7 +73,10 @@ bool SqliteDatabase::Open(const std::string& path, OpenMode mode) {
     db_ = nullptr;
     return false;
   }
-  return Check(sqlite3_busy_timeout(db_, static_cast<int>(kBusyWait.count())));
+  return Check(sqlite3_busy_timeout(db_, static_cast<int>(busyWait.count()))) &&
+         Check(sqlite3_create_function_v2(db_, "bit_or", 1,
+                                          SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                          nullptr, nullptr, BitOrStep, BitOrFinal, nullptr));
 }
 
 bool SqliteDatabase::Execute(std::string_view sql) {
@@ -55,6 +93,31 @@ std::int64_t SqliteDatabase::LastInsertId() const {
 
 bool SqliteDatabase::ErrorIsDamage() const {
   return errorCode_ == SQLITE_NOTADB || errorCode_ == SQLITE_CORRUPT;
+}
+
+bool SqliteDatabase::ErrorIsNoWriting() const {
+  return errorCode_ == SQLITE_CANTOPEN || errorCode_ == SQLITE_READONLY ||
+         errorCode_ == SQLITE_PERM || errorCode_ == SQLITE_AUTH;
+}
+
+Transaction::~Transaction() {
+  // A failure before the commit is the one reported; the rollback's own result adds nothing.
+  if (open_) static_cast<void>(db_.Execute("ROLLBACK"));
+}
+
+bool Transaction::Begin() {
+  open_ = db_.Execute("BEGIN IMMEDIATE");
+  return open_;
+}
+
+bool Transaction::Commit() {
+  if (!open_ || !db_.Execute("COMMIT")) return false;
+  open_ = false;
+  return true;
+}
+
+int SqliteStatement::ParameterIndex(const char* name) const {
+  return statement_ != nullptr ? sqlite3_bind_parameter_index(statement_, name) : 0;
 }
 
 SqliteStatement::SqliteStatement(SqliteDatabase& database, std::string_view sql)

@@ -2,6 +2,7 @@
 // returns false and the connection keeps the message and the code of the last failure.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,7 +16,13 @@ namespace station::records {
 enum class OpenMode {
   ReadWrite,  // creates the file when it is missing
   ReadOnly,   // the file must exist
+  Immutable,  // the file must exist and nothing changes it meanwhile: read without any lock or
+              // WAL index, for a file in a folder this user may not write
 };
+
+// A writer that holds the file (the station saving while the tool reads, or two stations on one
+// shared folder) is waited for this long before a call gives up with "database is locked".
+inline constexpr std::chrono::milliseconds kDefaultBusyWait{5000};
 
 class SqliteDatabase;
 
@@ -29,20 +36,26 @@ class SqliteStatement {
   bool Prepared() const { return statement_ != nullptr; }
 
   // Parameters count from 1. False (and the error kept) when the statement is not prepared.
-  bool Bind(int index, std::int64_t value);
-  bool Bind(int index, const std::string& text);
-  bool BindBlob(int index, const std::string& bytes);
-  bool BindNull(int index);
+  [[nodiscard]] bool Bind(int index, std::int64_t value);
+  [[nodiscard]] bool Bind(int index, const std::string& text);
+  [[nodiscard]] bool BindBlob(int index, const std::string& bytes);
+  [[nodiscard]] bool BindNull(int index);
   template <typename T>
-  bool Bind(int index, const std::optional<T>& value) {
+  [[nodiscard]] bool Bind(int index, const std::optional<T>& value) {
     return value ? Bind(index, *value) : BindNull(index);
+  }
+  // By name (":since"); a name the statement does not hold is not bound, and that is no failure.
+  template <typename T>
+  [[nodiscard]] bool Bind(const char* name, const T& value) {
+    const int index = ParameterIndex(name);
+    return index == 0 || Bind(index, value);
   }
 
   enum class Step { Row, Done, Failed };
-  Step Next();
+  [[nodiscard]] Step Next();
   // Runs a statement that returns no rows; true when it succeeded.
-  bool Run();
-  bool Reset();
+  [[nodiscard]] bool Run();
+  [[nodiscard]] bool Reset();
 
   bool IsNull(int column) const;
   std::int64_t Int(int column) const;
@@ -51,6 +64,8 @@ class SqliteStatement {
   std::optional<std::string> OptionalText(int column) const;
 
  private:
+  int ParameterIndex(const char* name) const;
+
   SqliteDatabase& database_;
   sqlite3_stmt* statement_ = nullptr;
 };
@@ -62,10 +77,15 @@ class SqliteDatabase {
   SqliteDatabase(const SqliteDatabase&) = delete;
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
-  bool Open(const std::string& path, OpenMode mode);
+  // Every connection has the aggregate bit_or(x), the bitwise OR of its rows (0 without any), as
+  // PostgreSQL has it.
+  [[nodiscard]] bool Open(const std::string& path, OpenMode mode,
+                          std::chrono::milliseconds busyWait = kDefaultBusyWait);
   bool IsOpen() const { return db_ != nullptr; }
+  // Closes the connection (every statement finalized first); Open may be called again.
+  void Close();
   // Statements without parameters or rows, separated by semicolons.
-  bool Execute(std::string_view sql);
+  [[nodiscard]] bool Execute(std::string_view sql);
   std::int64_t LastInsertId() const;
 
   // The last failure: SQLite's primary result code (0 when none) and its message.
@@ -73,14 +93,34 @@ class SqliteDatabase {
   const std::string& Error() const { return error_; }
   // The file is not a database, or is damaged.
   bool ErrorIsDamage() const;
+  // The file or its folder may not be written (read-only mount, another user's folder).
+  bool ErrorIsNoWriting() const;
 
  private:
   friend class SqliteStatement;
   bool Check(int code);
 
   sqlite3* db_ = nullptr;
+  friend class Transaction;
   int errorCode_ = 0;
   std::string error_;
+};
+
+// A write transaction that rolls back unless committed.
+class Transaction {
+ public:
+  explicit Transaction(SqliteDatabase& db) : db_(db) {}
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  // BEGIN IMMEDIATE: the write lock now, or the failure (locked, read-only) at once.
+  [[nodiscard]] bool Begin();
+  [[nodiscard]] bool Commit();
+
+ private:
+  SqliteDatabase& db_;
+  bool open_ = false;
 };
 
 }  // namespace station::records

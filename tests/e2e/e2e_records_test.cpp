@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "e2e_support.h"
 #include "records/temp_folder.h"
@@ -64,6 +66,53 @@ TEST(EndToEndRecords, EachRunLeavesOneRecordThatShowsItsPaneExactly) {
   const Outcome jsonl = RunRecordsTool({"--db", db, "export", "--format", "jsonl"});
   ASSERT_EQ(jsonl.out.size(), 2u);
   EXPECT_THAT(jsonl.out[0], HasSubstr("\"stuck_high\":32,"));
+}
+
+TEST(EndToEndRecords, AnUnplugInSlowDioAddsNoStuckBits) {
+  const testing::TempFolder folder;
+  const std::string db = (folder / "records.sqlite").string();
+  const Outcome unplugged =
+      RunSim({"--records", db, "--scenario", Scenario("unplug-during-slow-dio"), "--headless",
+              "--check-slow-dio", "--list", "0"});
+  ASSERT_EQ(unplugged.status, 1) << ::testing::PrintToString(unplugged.err);
+  const Outcome lines = RunRecordsTool({"--db", db, "stats", "--by", "line"});
+  ASSERT_EQ(lines.out.size(), 33u);
+  for (std::size_t line = 1; line < lines.out.size(); ++line) {
+    EXPECT_THAT(lines.out[line], ::testing::EndsWith("0           0           0           0"))
+        << lines.out[line];
+  }
+  const Outcome shown = RunRecordsTool({"--db", db, "show", "1"});
+  EXPECT_THAT(shown.out, ::testing::Contains(HasSubstr("aborted by the disconnection")));
+}
+
+TEST(EndToEndRecords, ARecordThatCannotBeSavedLeavesTheExitStatusAndComesBackWithImport) {
+  const testing::TempFolder folder;
+  // A file where the records' folder should be: neither the database nor the side file beside it
+  // can be made there, so the side file goes to the temporary folder.
+  { std::ofstream(folder / "blocked") << "x"; }
+  const std::string name = folder.path().filename().string();
+  const std::string db = (folder / "blocked" / (name + ".sqlite")).string();
+  const auto side = std::filesystem::temp_directory_path() / (name + ".unsaved.jsonl");
+
+  const Outcome stuck = RunSim({"--records", db, "--scenario", Scenario("stuck-input-bit"),
+                                "--headless", "--check-slow-dio", "--list", "0,1"});
+  EXPECT_EQ(stuck.status, 1) << "the verdict's exit status, as without records";
+  EXPECT_THAT(stuck.err,
+              ::testing::Contains(::testing::AllOf(
+                  StartsWith("Run record of "), HasSubstr(" not saved: "),
+                  HasSubstr("; kept in " + side.string() + " (" +
+                            (folder / "blocked" / (name + ".unsaved.jsonl")).string() + ": "))));
+
+  const std::string home = (folder / "records.sqlite").string();
+  const Outcome imported = RunRecordsTool({"--db", home, "import", side.string()});
+  EXPECT_EQ(imported.status, 0) << ::testing::PrintToString(imported.err);
+  const Outcome again = RunRecordsTool({"--db", home, "import", side.string()});
+  EXPECT_THAT(again.out,
+              ElementsAre(HasSubstr("Imported 0 records into " + home + " (1 already there)")));
+  std::filesystem::remove(side);
+
+  const Outcome shown = RunRecordsTool({"--db", home, "show", "1"});
+  EXPECT_EQ(ShownPane(shown.out), stuck.out);
 }
 
 }  // namespace

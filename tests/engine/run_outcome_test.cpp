@@ -170,6 +170,11 @@ TEST(RunOutcome, ADisconnectionSaysWhichBoardAndWhere) {
   EXPECT_TRUE(outcome.uutDisconnected);
   EXPECT_THAT(outcome.stages, ElementsAre(Stage("Stream open/close", StageVerdict::Pass),
                                           Stage("Slow DIO pass 1", StageVerdict::Fail)));
+  // The aborted pass wrote no stuck-bit report: its masks are not kept as stuck bits.
+  ASSERT_EQ(outcome.slowDio.size(), 1u);
+  EXPECT_TRUE(outcome.slowDio[0].aborted);
+  EXPECT_EQ(outcome.slowDio[0].stuckHigh | outcome.slowDio[0].stuckLow | outcome.slowDio[0].complex,
+            0u);
   EXPECT_EQ(outcome.uut.index, kUut);
   EXPECT_EQ(outcome.uut.productId, std::nullopt) << "an unplugged board cannot say";
   EXPECT_EQ(outcome.resultPane, bench.Lines());

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "records/record_export.h"
+#include "records/windows1252.h"
 #include "sample_records.h"
 
 namespace station::testing {
@@ -22,7 +23,7 @@ TEST(RecordJson, HoldsTheAgreedKeysWithNumbersAndUtf8Text) {
   }
   EXPECT_EQ(json["id"], 7);
   EXPECT_EQ(json["simulated"], true);
-  EXPECT_EQ(json["reference"], (nlohmann::json{{"index", 0}, {"product_id", 0x6A43}}));
+  EXPECT_EQ(json["reference"], (nlohmann::json{{"index", 0}, {"product_id", "0x6A43"}}));
   EXPECT_EQ(json["overall"], "FAIL");
   EXPECT_EQ(json["options"]["tests"], (nlohmann::json{0, 1, 2, 3}));
   EXPECT_EQ(json["stages"].back(),
@@ -43,6 +44,54 @@ TEST(ExportCsv, QuotesFieldsThatHoldSeparators) {
   std::ostringstream out;
   records::ExportCsv({record}, out);
   EXPECT_THAT(out.str(), ::testing::HasSubstr(",\"line \"\"A\"\", bench 3\","));
+}
+
+TEST(RecordJson, TextThatIsNotUtf8IsReadAsWindows1252) {
+  records::RunRecord record = PassingRecord();
+  record.identity.scenario =
+      "pr\xFC"
+      "fung-caf\xE9.json";                // a Latin-1 file name
+  record.identity.host = "b\xC3\xA9nch";  // UTF-8 already: kept as it is
+  const std::string line = records::RecordJson(record);
+  EXPECT_TRUE(records::IsUtf8(line));
+  const auto json = nlohmann::json::parse(line);
+  EXPECT_EQ(json["scenario"], "pr\u00FCfung-caf\u00E9.json");
+  EXPECT_EQ(json["host"], "b\u00E9nch");
+
+  std::ostringstream csv;
+  records::ExportCsv({record}, csv);
+  EXPECT_TRUE(records::IsUtf8(csv.str()));
+  EXPECT_THAT(csv.str(), ::testing::HasSubstr("pr\u00FCfung-caf\u00E9.json"));
+}
+
+TEST(RecordJson, ALineReadsBackAsTheWholeRecord) {
+  records::RunRecord record = FastDioRecord();
+  record.identity.uuid = "0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9";
+  record.outcome.lockUp = {LockedThreads::Writer, 0, "reference board"};
+  record.outcome.slowDio.push_back({3, 9, 0, 0, 0, true});
+  record.outcome.resultPane = {"Overall: FAIL", "caf\xE9 \x80\x81\x9D"};
+  record.outcome.detailPane = {"detail \xB0"};
+  std::string error;
+  const auto back = records::RecordFromJson(records::RecordJson(record, true), error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(*back, record);
+
+  const auto withoutDetail = records::RecordFromJson(records::RecordJson(record), error);
+  ASSERT_TRUE(withoutDetail);
+  EXPECT_TRUE(withoutDetail->outcome.detailPane.empty());
+}
+
+TEST(RecordJson, AnOlderExportsNumericProductIdReadsBack) {
+  records::RunRecord record = PassingRecord();
+  std::string line = records::RecordJson(record);
+  const std::string hex = "\"product_id\":\"0x6A40\"";
+  line.replace(line.find(hex), hex.size(), "\"product_id\":27200");
+  std::string error;
+  const auto back = records::RecordFromJson(line, error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(back->outcome.uut.productId, 0x6A40u);
+  EXPECT_FALSE(records::RecordFromJson("{\"started\": 3}", error));
+  EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

@@ -8,8 +8,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "raw_connection.h"
 #include "records/record_schema.h"
+#include "records/record_uuid.h"
 #include "records/sqlite_record_store.h"
+#include "records/sqlite_store_rows.h"
 #include "sample_records.h"
 #include "temp_folder.h"
 
@@ -24,31 +27,12 @@ using records::StoreProblem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-// A second connection, as another program (the tool, an engineer's sqlite3) would hold.
-class RawConnection {
- public:
-  explicit RawConnection(const std::filesystem::path& file) {
-    EXPECT_EQ(sqlite3_open(file.string().c_str(), &db_), SQLITE_OK);
-  }
-  ~RawConnection() { sqlite3_close(db_); }
-  int Execute(const std::string& sql) {
-    return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
-  }
-  std::string Text(const std::string& sql) {
-    sqlite3_stmt* statement = nullptr;
-    std::string text;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW) {
-      const unsigned char* value = sqlite3_column_text(statement, 0);
-      text = value != nullptr ? reinterpret_cast<const char*>(value) : "";
-    }
-    sqlite3_finalize(statement);
-    return text;
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-};
+template <typename Set>
+RecordFilter With(Set set) {
+  RecordFilter filter;
+  set(filter);
+  return filter;
+}
 
 std::string FileBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -115,15 +99,23 @@ TEST_F(RecordStoreTest, NumbersGrowAndFiltersSelectByTimeVerdictAndCount) {
     return found;
   };
   EXPECT_THAT(ids({}), ElementsAre(4, 3, 2, 1));
-  EXPECT_THAT(ids({"2026-12-15T00:00:00.000Z", "2026-12-16T00:00:00.000Z", {}, {}}),
+  EXPECT_THAT(ids(With([](RecordFilter& f) {
+                f.since = "2026-12-15T00:00:00.000Z";
+                f.until = "2026-12-16T00:00:00.000Z";
+              })),
               ElementsAre(3, 2));
-  EXPECT_THAT(ids({{}, {}, RunVerdict::Fail, {}}), ElementsAre(4, 2));
-  EXPECT_THAT(ids({{}, {}, {}, 2}), ElementsAre(4, 3));
-  const auto oldestFirst = store.Query({{}, {}, {}, 2});
-  ASSERT_TRUE(oldestFirst.value);
-  ASSERT_EQ(oldestFirst.value->size(), 2u);
-  EXPECT_EQ(oldestFirst.value->front().identity.id, 3);
-  EXPECT_TRUE(oldestFirst.value->front().outcome.detailPane.empty()) << "queries skip details";
+  EXPECT_THAT(ids(With([](RecordFilter& f) { f.verdict = RunVerdict::Fail; })), ElementsAre(4, 2));
+  EXPECT_THAT(ids(With([](RecordFilter& f) { f.limit = 2; })), ElementsAre(4, 3));
+  std::vector<RunRecord> oldestFirst;
+  const auto exported =
+      store.Export(With([](RecordFilter& f) { f.since = "2026-12-15T00:00:00.000Z"; }), true,
+                   [&](const RunRecord& record) { oldestFirst.push_back(record); });
+  ASSERT_TRUE(exported.value) << exported.error;
+  EXPECT_EQ(*exported.value, 3);
+  ASSERT_EQ(oldestFirst.size(), 3u);
+  EXPECT_EQ(oldestFirst.front().identity.id, 2);
+  EXPECT_FALSE(oldestFirst.front().outcome.resultPane.empty());
+  EXPECT_TRUE(oldestFirst.front().outcome.detailPane.empty()) << "an export skips the details";
 }
 
 TEST_F(RecordStoreTest, TheFileIsInWalModeAndMarkedWithItsSchemaVersion) {
@@ -239,6 +231,205 @@ TEST_F(RecordStoreTest, ReadingAMissingFileOrRecordSaysWhichWithoutMakingAFile) 
   const auto absent = reader.Get(5);
   EXPECT_EQ(absent.problem, StoreProblem::NotFound);
   EXPECT_THAT(absent.error, HasSubstr("no record 5"));
+}
+
+}  // namespace
+}  // namespace station::testing
+
+namespace station::testing {
+namespace {
+
+// A different value in every field, neighbours unlike each other, so that two columns swapped
+// anywhere on the way in or out show.
+RunRecord EveryFieldRecord() {
+  RunRecord record;
+  records::RunIdentity& who = record.identity;
+  who.uuid = "0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9";
+  who.started = "2026-12-16T10:01:02.345Z";
+  who.ended = "2026-12-16T10:01:05.678Z";
+  who.durationMs = 3333;
+  who.host = "host-h";
+  who.program = "program-p";
+  who.version = "9.8.7.6";
+  who.simulated = true;
+  who.scenario = "scenario-s.json";
+  RunOutcome& run = record.outcome;
+  run.verdict = RunVerdict::Fail;
+  run.ending = RunEnding::LockUp;
+  run.refDisconnected = true;
+  run.uutDisconnected = false;
+  run.lockUp = {LockedThreads::Both, 7, "board-name"};
+  run.reference = {3, 0x1111};
+  run.uut = {4, 0x2222};
+  run.options = {true, false, true, false, 12, TestSelection::Single, {5, 6}};
+  run.stages = {{"Basic Config", StageVerdict::Pass},
+                {"Slow DIO pass 1", StageVerdict::Fail},
+                {"FIFO check", StageVerdict::Warning}};
+  run.slowDio = {{1, 11, 0x1, 0x2, 0x4, false}, {2, 22, 0x8, 0x10, 0x20, true}};
+  run.fastDio = {{3, StageVerdict::Warning, 33, 0x40, 0x80}, {9, StageVerdict::Fail, 44, 0x100, 0}};
+  run.fifo = FifoCheckResult{FifoVerdict::Mismatch, 100, 200};
+  run.resultPane = {"result 1", "r\xE9sult 2"};
+  run.detailPane = {"detail 1", "detail 2", "detail 3"};
+  return record;
+}
+
+TEST_F(RecordStoreTest, EveryFieldReadsBackInItsOwnPlace) {
+  RunRecord record = EveryFieldRecord();
+  record.identity.id = SaveOk(record);
+  const auto read = SqliteRecordStore(file, OpenMode::ReadOnly).Get(record.identity.id);
+  ASSERT_TRUE(read.value) << read.error;
+  EXPECT_EQ(*read.value, record);
+
+  RunRecord other = EveryFieldRecord();
+  other.identity.uuid.clear();
+  other.outcome.fifo.reset();
+  other.outcome.lockUp = {};
+  other.outcome.uut.productId.reset();
+  other.identity.scenario.reset();
+  other.identity.id = SaveOk(other);
+  RunRecord got = SqliteRecordStore(file, OpenMode::ReadOnly).Get(other.identity.id).value.value();
+  EXPECT_TRUE(records::IsUuid(got.identity.uuid)) << "a record saved without one is given one";
+  got.identity.uuid.clear();
+  EXPECT_EQ(got, other);
+}
+
+TEST_F(RecordStoreTest, TheDateBoundsUseTheStartedIndex) {
+  SaveOk(PassingRecord());
+  RecordFilter filter;
+  filter.since = "2026-12-15T00:00:00.000Z";
+  filter.until = "2026-12-16T00:00:00.000Z";
+  filter.verdict = RunVerdict::Fail;
+  RawConnection raw(file);
+  const std::string plan =
+      raw.Text("EXPLAIN QUERY PLAN SELECT r.id FROM runs r" + records::FilterClause(filter), 3);
+  EXPECT_THAT(plan, HasSubstr("USING INDEX runs_by_start (started>? AND started<?)"));
+}
+
+// A version 1 file, as the first station with records wrote it: no UUIDs, and the masks of a Slow
+// DIO pass that an unplug aborted kept as stuck bits.
+void MakeVersion1(const std::filesystem::path& file) {
+  RunRecord unplugged = PassingRecord("2026-12-14T08:00:00.000Z");
+  unplugged.outcome.verdict = RunVerdict::Fail;
+  unplugged.outcome.ending = RunEnding::Disconnection;
+  unplugged.outcome.uutDisconnected = true;
+  unplugged.outcome.stages = {{"Stream open/close", StageVerdict::Pass},
+                              {"Slow DIO pass 1", StageVerdict::Fail}};
+  unplugged.outcome.slowDio = {{1, 200, 0x00FFFFFF, 0x7F000000, 0}};
+  unplugged.outcome.fastDio.clear();
+  SqliteRecordStore store(file, OpenMode::ReadWrite);
+  ASSERT_TRUE(store.Save(unplugged).value);
+  ASSERT_TRUE(store.Save(StuckLineRecord()).value);
+  RawConnection raw(file);
+  ASSERT_EQ(raw.Execute("DROP INDEX runs_by_uuid; DROP INDEX stages_by_name; "
+                        "ALTER TABLE runs DROP COLUMN uuid; "
+                        "ALTER TABLE slow_dio DROP COLUMN aborted; PRAGMA user_version = 1;"),
+            SQLITE_OK);
+}
+
+TEST_F(RecordStoreTest, AVersion1FileIsReadAsItIsAndBroughtToVersion2WhenNextWritten) {
+  MakeVersion1(file);
+  SqliteRecordStore reader(file, OpenMode::ReadOnly);
+  ASSERT_EQ(reader.List({}).value.value().size(), 2u);
+  EXPECT_EQ(reader.Get(1).value->identity.uuid, "");
+  EXPECT_EQ(reader.ByLine({}).value.value()[0].stuckHigh, 1) << "as version 1 kept it";
+
+  SaveOk(PassingRecord());
+  RawConnection raw(file);
+  EXPECT_EQ(raw.Text("PRAGMA user_version"), "2");
+  EXPECT_EQ(raw.Text("SELECT count(*) FROM sqlite_master WHERE name = 'stages_by_name'"), "1");
+  const RunRecord first = reader.Get(1).value.value();
+  EXPECT_EQ(first.identity.uuid, records::DerivedUuid(first.identity));
+  ASSERT_EQ(first.outcome.slowDio.size(), 1u);
+  EXPECT_TRUE(first.outcome.slowDio[0].aborted);
+  EXPECT_EQ(first.outcome.slowDio[0].stuckHigh, 0u);
+  EXPECT_FALSE(reader.Get(2).value->outcome.slowDio[0].aborted) << "a pass that ended is kept";
+  const records::LinesFigures lines = reader.ByLine({}).value.value();
+  EXPECT_EQ(lines[0].stuckHigh, 0);
+  EXPECT_EQ(lines[24].stuckLow, 0);
+  EXPECT_EQ(lines[5].stuckLow, 1);
+}
+
+// Overwrites a leaf page of the runs table away from its end, where no insert writes.
+void DamageAnEarlyRunsPage(const std::filesystem::path& file) {
+  std::int64_t pageSize = 0;
+  std::int64_t root = 0;
+  {
+    RawConnection raw(file);
+    pageSize = std::stoll(raw.Text("PRAGMA page_size"));
+    root = std::stoll(raw.Text("SELECT rootpage FROM sqlite_master WHERE name = 'runs'"));
+  }
+  std::fstream io(file, std::ios::in | std::ios::out | std::ios::binary);
+  std::string page(static_cast<std::size_t>(pageSize), '\0');
+  io.seekg((root - 1) * pageSize);
+  io.read(page.data(), pageSize);
+  ASSERT_EQ(static_cast<unsigned char>(page[0]), 0x05) << "the root is an interior page";
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(page[at]); };
+  const std::size_t firstCell = (byte(12) << 8) | byte(13);
+  const std::int64_t leftmost = (static_cast<std::int64_t>(byte(firstCell)) << 24) |
+                                (byte(firstCell + 1) << 16) | (byte(firstCell + 2) << 8) |
+                                byte(firstCell + 3);
+  io.seekp((leftmost - 1) * pageSize + 8);
+  const std::string garbage(static_cast<std::size_t>(pageSize) - 8, '\x5A');
+  io.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+}
+
+TEST_F(RecordStoreTest, AFileDamagedAwayFromTheInsertsIsFoundWhenTheStationOpensIt) {
+  for (int i = 0; i < 120; ++i) SaveOk(PassingRecord());
+  DamageAnEarlyRunsPage(file);
+  const std::string damaged = FileBytes(file);
+
+  SqliteRecordStore station(file, OpenMode::ReadWrite);
+  const auto saved = station.Save(PassingRecord());
+  ASSERT_TRUE(saved.value) << saved.error;
+  EXPECT_EQ(saved.value->startedBeside, (folder / "records.1.sqlite").string());
+  EXPECT_EQ(FileBytes(file), damaged) << "left as it is";
+
+  const auto listed = SqliteRecordStore(file, OpenMode::ReadOnly).List({});
+  EXPECT_FALSE(listed.value);
+  EXPECT_THAT(listed.error, HasSubstr("sqlite3 " + file.string() + " .recover"));
+}
+
+TEST_F(RecordStoreTest, AnAbortedSlowDioPassCountsForNoLine) {
+  RunRecord unplugged = PassingRecord();
+  unplugged.outcome.slowDio = {{1, 200, 0, 0, 0, true}};
+  SaveOk(unplugged);
+  SaveOk(StuckLineRecord());
+  const records::LinesFigures lines = store.ByLine({}).value.value();
+  std::int64_t total = 0;
+  for (const auto& line : lines) total += line.stuckHigh + line.stuckLow + line.complex;
+  EXPECT_EQ(total, 2) << "line 5 low and line 30 complex, from the pass that ended";
+}
+
+}  // namespace
+}  // namespace station::testing
+
+namespace station::testing {
+namespace {
+
+TEST_F(RecordStoreTest, AFileInAFolderThatCannotBeWrittenIsReadAsItStands) {
+  const auto readOnly = folder / "shared";
+  std::filesystem::create_directory(readOnly);
+  const auto db = readOnly / "records.sqlite";
+  {
+    SqliteRecordStore writer(db, OpenMode::ReadWrite);
+    ASSERT_TRUE(writer.Save(PassingRecord()).value);
+  }
+  std::filesystem::remove(readOnly / "records.sqlite-shm");
+  std::filesystem::permissions(
+      readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (std::ofstream(readOnly / "probe")) {
+    GTEST_SKIP() << "this user writes into read-only folders (root)";
+  }
+  std::vector<std::string> notes;
+  SqliteRecordStore reader(
+      db, OpenMode::ReadOnly,
+      records::SqliteStoreOptions{records::kDefaultBusyWait,
+                                  [&](const std::string& line) { notes.push_back(line); }});
+  const auto listed = reader.List({});
+  ASSERT_TRUE(listed.value) << listed.error;
+  EXPECT_EQ(listed.value->size(), 1u);
+  EXPECT_THAT(notes, ElementsAre(HasSubstr("read as it stands")));
+  EXPECT_TRUE(reader.Totals({}).value);
 }
 
 }  // namespace

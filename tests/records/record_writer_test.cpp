@@ -44,7 +44,7 @@ TEST(RecordWriter, SavesEverythingSubmittedBeforeItGoes) {
   {
     RecordWriter writer(
         std::make_shared<SqliteRecordStore>(folder / "r.sqlite", OpenMode::ReadWrite),
-        reports.Sink());
+        reports.Sink(), folder / "r.unsaved.jsonl");
     for (int i = 0; i < 5; ++i) writer.Submit(PassingRecord());
   }
   EXPECT_EQ(SqliteRecordStore(folder / "r.sqlite", OpenMode::ReadOnly).List({}).value->size(), 5u);
@@ -58,16 +58,24 @@ TEST(RecordWriter, AFailedSaveIsOneLineAndTheNextRecordTriesAgain) {
   { std::ofstream(blocker) << "a file where the folder should be"; }
   RecordWriter writer(
       std::make_shared<SqliteRecordStore>(blocker / "r.sqlite", OpenMode::ReadWrite),
-      reports.Sink());
-  writer.Submit(PassingRecord());
+      reports.Sink(), folder / "r.unsaved.jsonl");
+  writer.Submit(PassingRecord("2026-12-15T09:00:00.000Z"));
   writer.WaitUntilIdle();
-  ASSERT_THAT(reports.Lines(), ElementsAre(StartsWith("Run record not saved: ")));
+  ASSERT_THAT(reports.Lines(),
+              ElementsAre(StartsWith("Run record of 2026-12-15T09:00:00.000Z not saved: ")));
+  EXPECT_EQ(writer.KeptCount(), 1u);
 
+  // The kept record goes first, then the new one.
   std::filesystem::remove(blocker);
-  writer.Submit(PassingRecord());
+  writer.Submit(PassingRecord("2026-12-15T09:05:00.000Z"));
   writer.WaitUntilIdle();
-  EXPECT_EQ(reports.Lines().size(), 1u);
-  EXPECT_EQ(SqliteRecordStore(blocker / "r.sqlite", OpenMode::ReadOnly).List({}).value->size(), 1u);
+  EXPECT_THAT(reports.Lines(),
+              ElementsAre(StartsWith("Run record of 2026-12-15T09:00:00.000Z not saved: "),
+                          "Run record of 2026-12-15T09:00:00.000Z saved on a later try"));
+  EXPECT_EQ(writer.KeptCount(), 0u);
+  const auto listed = SqliteRecordStore(blocker / "r.sqlite", OpenMode::ReadOnly).List({});
+  ASSERT_EQ(listed.value->size(), 2u);
+  EXPECT_EQ(listed.value->back().identity.started, "2026-12-15T09:00:00.000Z");
 }
 
 TEST(RecordWriter, SaysOnceWhereRecordsGoWhenTheFileIsDamaged) {
@@ -75,7 +83,7 @@ TEST(RecordWriter, SaysOnceWhereRecordsGoWhenTheFileIsDamaged) {
   Reports reports;
   { std::ofstream(folder / "r.sqlite") << std::string(2048, 'x'); }
   RecordWriter writer(std::make_shared<SqliteRecordStore>(folder / "r.sqlite", OpenMode::ReadWrite),
-                      reports.Sink());
+                      reports.Sink(), folder / "r.unsaved.jsonl");
   writer.Submit(PassingRecord());
   writer.Submit(PassingRecord());
   writer.WaitUntilIdle();

@@ -18,6 +18,7 @@ using records::kToolOk;
 using records::kToolUsage;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 
 struct ToolRun {
   int status = -1;
@@ -92,6 +93,34 @@ const OutputCase kOutputCases[] = {
      "Slow DIO pass 2     3       1       0\n"
      "Fast DIO test 0     2       1       0\n"
      "FIFO check          1       0       1\n"},
+    {"StatsByHost",
+     {"stats", "--by", "host"},
+     "Host        Runs    Passes  Fails   Yield\n"
+     "bench-3     3       1       2       33.3%\n"},
+    {"StatsByProductOfOneDay",
+     {"stats", "--by", "product", "--until", "2026-12-15"},
+     "Product     Runs    Passes  Fails   Yield\n"
+     "0x6A40      2       1       1       50.0%\n"},
+    {"StatsByFailure",
+     {"stats", "--by", "failure"},
+     "Runs    First failure\n"
+     "1       Fast DIO test 0, line 2\n"
+     "1       Slow DIO pass 1, line 5\n"},
+    {"StatsOfAVerdictAndHost",
+     {"stats", "--verdict", "FAIL", "--host", "bench-3"},
+     "Runs: 2\nPasses: 0\nFails: 2\nYield: 0.0%\n"},
+    {"ListOfAnotherHost", {"list", "--host", "bench-4"}, ""},
+    {"ListOfAProduct",
+     {"list", "--product", "0x6a40", "--limit", "1"},
+     "3  2026-12-16T08:00:00.000Z  2.500 s  FAIL  completed  bench-3  simulated\n"},
+    {"ListOfAnUnknownProduct", {"list", "--product", "unknown"}, ""},
+    {"ExportOfAnotherProduct",
+     {"export", "--product", "27203", "--format", "csv"},
+     "id,uuid,started,ended,duration_ms,host,program,version,simulated,scenario,"
+     "reference_index,reference_product_id,uut_index,uut_product_id,check_dio_config,"
+     "check_slow_dio,check_fifo_size,verbose_log,clock_mhz,selection,tests,overall,ending,"
+     "ref_disconnected,uut_disconnected,lockup_threads,lockup_board,lockup_board_name,"
+     "fifo_measured,fifo_expected,fifo_verdict,failed_stages,stages\r\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, ToolOutputTest, ::testing::ValuesIn(kOutputCases),
@@ -109,6 +138,85 @@ TEST_F(RecordsToolTest, ShowPrintsTheRecordThenTheResultPaneExactly) {
       "----- result pane -----\nOverall: PASS\n\nBasic Config: \ncaf\xE9 \x80\n";
   ASSERT_GE(run.out.size(), pane.size());
   EXPECT_EQ(run.out.substr(run.out.size() - pane.size()), pane);
+}
+
+TEST_F(RecordsToolTest, ShowWithDetailPrintsTheRunsDetailLinesAfterThePane) {
+  const ToolRun run = Run({"show", "1", "--detail"});
+  ASSERT_EQ(run.status, kToolOk) << run.err;
+  const std::string tail = "caf\xE9 \x80\n----- detail pane -----\n-------- Test 0 --------\n";
+  ASSERT_GE(run.out.size(), tail.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
+}
+
+TEST_F(RecordsToolTest, HelpAfterACommandPrintsTheHelp) {
+  for (const char* command : {"list", "stats", "export", "show", "import"}) {
+    const ToolRun run = Run({command, "--help"});
+    EXPECT_EQ(run.status, kToolOk) << command;
+    EXPECT_THAT(run.out, StartsWith("usage: fast-production-test-records")) << command;
+    EXPECT_THAT(run.err, IsEmpty());
+  }
+}
+
+TEST_F(RecordsToolTest, AnExportImportedElsewhereTwiceKeepsEachRecordOnce) {
+  const ToolRun exported = Run({"export"});
+  ASSERT_EQ(exported.status, kToolOk);
+  const auto file = folder / "export.jsonl";
+  { std::ofstream(file, std::ios::binary) << exported.out; }
+  const auto other = folder / "other.sqlite";
+
+  const ToolRun first = Run({"--db", other.string(), "import", file.string()});
+  EXPECT_EQ(first.status, kToolOk) << first.err;
+  EXPECT_THAT(first.out,
+              HasSubstr("Imported 3 records into " + other.string() + " (0 already there)"));
+  const ToolRun again = Run({"--db", other.string(), "import", file.string()});
+  EXPECT_EQ(again.status, kToolOk) << again.err;
+  EXPECT_THAT(again.out,
+              HasSubstr("Imported 0 records into " + other.string() + " (3 already there)"));
+  // And back into the file they came from: nothing doubled.
+  const ToolRun home = Run({"import", file.string()});
+  EXPECT_THAT(home.out, HasSubstr("(3 already there)"));
+
+  // The same records, field for field (the record numbers are each file's own).
+  const ToolRun reexported = Run({"--db", other.string(), "export"});
+  EXPECT_EQ(reexported.out, exported.out);
+  EXPECT_EQ(Run({"--db", other.string(), "stats", "--by", "line"}).out,
+            Run({"stats", "--by", "line"}).out);
+}
+
+TEST_F(RecordsToolTest, AnImportNamesTheLinesThatAreNotRecordsAndTakesTheRest) {
+  const ToolRun exported = Run({"export", "--limit=1"});
+  const ToolRun one = Run({"export", "--verdict", "PASS"});
+  const auto file = folder / "mixed.jsonl";
+  { std::ofstream(file, std::ios::binary) << "{\"started\": 1}\n\n" << one.out << "not json\n"; }
+  const auto other = folder / "other.sqlite";
+  const ToolRun run = Run({"--db", other.string(), "import", file.string()});
+  EXPECT_EQ(run.status, kToolFileProblem);
+  EXPECT_THAT(run.err, HasSubstr("mixed.jsonl, line 1: not a record"));
+  EXPECT_THAT(run.err, HasSubstr("mixed.jsonl, line 4: not a record"));
+  EXPECT_THAT(run.out, HasSubstr("Imported 1 records"));
+  EXPECT_EQ(exported.status, kToolUsage) << "--limit is list's alone";
+}
+
+TEST_F(RecordsToolTest, ADamagedFileSaysWhereTheStationWentOn) {
+  const auto damaged = folder / "damaged.sqlite";
+  { std::ofstream(damaged) << std::string(4096, 'x'); }
+  std::filesystem::copy_file(db, folder / "damaged.1.sqlite");
+  const ToolRun run = Run({"--db", damaged.string(), "stats"});
+  EXPECT_EQ(run.status, kToolFileProblem);
+  EXPECT_THAT(run.err, HasSubstr("file is not a database"));
+  EXPECT_THAT(run.err,
+              HasSubstr("went on in " + (folder / "damaged.1.sqlite").string() +
+                        " (read it with --db " + (folder / "damaged.1.sqlite").string() + ")"));
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+
+  // A file that still reads, with records after it elsewhere: the records, and a note.
+  std::filesystem::copy_file(db, folder / "records.1.sqlite");
+  const ToolRun listed = Run({"list"});
+  EXPECT_EQ(listed.status, kToolOk);
+  EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 3);
+  EXPECT_THAT(listed.err,
+              HasSubstr("note: records after " + db.string() + " was found damaged are in " +
+                        (folder / "records.1.sqlite").string()));
 }
 
 TEST_F(RecordsToolTest, ByLineCountsStuckRunsAndFastDioTestsPerLine) {
@@ -129,15 +237,18 @@ TEST_F(RecordsToolTest, ExportsOneJsonObjectOrCsvRowPerRecord) {
   const ToolRun jsonl = Run({"export"});
   ASSERT_EQ(jsonl.status, kToolOk);
   EXPECT_EQ(std::count(jsonl.out.begin(), jsonl.out.end(), '\n'), 3);
-  EXPECT_THAT(jsonl.out, HasSubstr("\"id\":1,\"started\":\"2026-12-15T09:00:00.000Z\""));
+  EXPECT_THAT(jsonl.out, StartsWith("{\"id\":1,\"uuid\":\""));
+  EXPECT_THAT(jsonl.out, HasSubstr("\",\"started\":\"2026-12-15T09:00:00.000Z\""));
 
   const ToolRun csv = Run({"export", "--format", "csv", "--until", "2026-12-15T09:00:00Z"});
   ASSERT_EQ(csv.status, kToolOk);
   EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 2);
-  EXPECT_THAT(csv.out, HasSubstr("\r\n1,2026-12-15T09:00:00.000Z,2026-12-15T09:00:02.500Z,2500,"
+  EXPECT_THAT(csv.out, HasSubstr(",2026-12-15T09:00:00.000Z,2026-12-15T09:00:02.500Z,2500,"
                                  "bench-3,fast-production-test-sim,1.0.1.43,1,good-bench.json,0,"
-                                 "27203,1,27200,1,1,0,0,1,listed,0 1 2 3,PASS,completed,0,0,none"
-                                 ",,,,\r\n"));
+                                 "0x6A43,1,0x6A40,1,1,0,0,1,listed,0 1 2 3,PASS,completed,0,0,none"
+                                 ",,,,,,,Basic Config: PASS; Stream open/close: PASS; Slow DIO "
+                                 "pass 1: PASS; Slow DIO pass 2: PASS; Fast DIO test 0: PASS\r\n"));
+  EXPECT_THAT(csv.out, StartsWith("id,uuid,started,"));
 }
 
 struct RefusalCase {
@@ -173,13 +284,23 @@ const RefusalCase kRefusalCases[] = {
     {"BadDate", {"list", "--since", "2026-02-30"}, kToolUsage, "--since: \"2026-02-30\""},
     {"BadVerdict", {"list", "--verdict", "pass"}, kToolUsage, "not PASS or FAIL"},
     {"BadLimit", {"list", "--limit", "0"}, kToolUsage, "--limit"},
-    {"OptionOfAnotherCommand", {"stats", "--verdict", "PASS"}, kToolUsage, "unexpected argument"},
-    {"BadGrouping", {"stats", "--by", "week"}, kToolUsage, "not day, stage or line"},
+    {"OptionOfAnotherCommand", {"stats", "--limit", "2"}, kToolUsage, "unexpected argument"},
+    {"BadGrouping", {"stats", "--by", "week"}, kToolUsage, "not day, stage, line"},
     {"BadFormat", {"export", "--format", "xml"}, kToolUsage, "not csv or jsonl"},
     {"MissingValue", {"list", "--limit"}, kToolUsage, "--limit needs a value"},
     {"ShowWithoutNumber", {"show"}, kToolUsage, "one record number"},
     {"ShowBadNumber", {"show", "x1"}, kToolUsage, "not a record number"},
     {"DbWithoutValue", {"--db"}, kToolUsage, "--db needs a value"},
+    {"DbTwice", {"--db", "a.sqlite", "--db=b.sqlite", "list"}, kToolUsage, "--db is given twice"},
+    {"ShowSixteenDigits",
+     {"show", "1234567890123456"},
+     kToolFileProblem,
+     "no record 1234567890123456"},
+    {"ShowBeyond64Bits", {"show", "99999999999999999999"}, kToolUsage, "not a record number"},
+    {"ShowOtherOption", {"show", "1", "--limit", "2"}, kToolUsage, "--detail"},
+    {"BadProduct", {"list", "--product", "0xZZ"}, kToolUsage, "--product: \"0xZZ\""},
+    {"ImportWithoutFile", {"import"}, kToolUsage, "import takes one file"},
+    {"ImportMissingFile", {"import", "$MISSING"}, kToolFileProblem, "cannot be read"},
     {"NoSuchRecord", {"show", "99"}, kToolFileProblem, "no record 99"},
     {"MissingFile", {"--db", "$MISSING", "list"}, kToolFileProblem, "no such file"},
     {"NotADatabase", {"--db", "$TEXT", "stats"}, kToolFileProblem, "file is not a database"},

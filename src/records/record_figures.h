@@ -1,0 +1,64 @@
+// The figures of the records tool's stats, as a store computes them (in SQL, over the rows they
+// need): counts only, never whole records.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace station::records {
+
+struct YieldFigures {
+  std::int64_t runs = 0;
+  std::int64_t passes = 0;
+  std::int64_t fails = 0;
+
+  bool operator==(const YieldFigures&) const = default;
+};
+
+// Runs per value of one field: the UTC day (YYYY-MM-DD), the host, or the board under test's
+// product ID ("0x6A40", "unknown").
+struct GroupFigures {
+  std::string group;
+  YieldFigures figures;
+
+  bool operator==(const GroupFigures&) const = default;
+};
+
+enum class YieldGrouping { Day, Host, Product };
+
+struct StageFigures {
+  std::string stage;
+  std::int64_t ran = 0;
+  std::int64_t fails = 0;
+  std::int64_t warnings = 0;
+
+  bool operator==(const StageFigures&) const = default;
+};
+
+// For one line of the cable: in how many runs a Slow DIO pass found it stuck high, stuck low or
+// with complex errors, and in how many Fast DIO tests it was in a mismatch mask (lines 0..15).
+// A pass that a disconnection aborted reported nothing, and counts for nothing here.
+struct LineFigures {
+  std::int64_t stuckHigh = 0;
+  std::int64_t stuckLow = 0;
+  std::int64_t complex = 0;
+  std::int64_t fastDio = 0;
+
+  bool operator==(const LineFigures&) const = default;
+};
+using LinesFigures = std::array<LineFigures, 32>;
+
+// The failing runs by their first failing stage, and the lines that stage found wrong (the Slow
+// DIO pass's stuck or complex bits, the Fast DIO test's mismatch masks); `stage` is empty for a
+// failing run without a failing stage, `ending` then says how it ended.
+struct FailureFigures {
+  std::string stage;
+  std::uint32_t lines = 0;
+  std::string ending;
+  std::int64_t runs = 0;
+
+  bool operator==(const FailureFigures&) const = default;
+};
+
+}  // namespace station::records
