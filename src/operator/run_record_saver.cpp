@@ -1,17 +1,16 @@
-#include "console/run_record_saver.h"
+#include "operator/run_record_saver.h"
 
-#include <QString>
-#include <QSysInfo>
 #include <iostream>
 
 #include "engine/run_outcome_notes.h"
+#include "operator/host_name.h"
 #include "records/record_time.h"
 #include "records/sqlite_record_store.h"
 
 namespace station {
 
 RunRecordSaver::RunRecordSaver(const RecordsSetup& setup, std::string version, PendingLogPtr log) {
-  identity_.host = QSysInfo::machineHostName().toStdString();
+  identity_.host = HostName();
   identity_.program = setup.program;
   identity_.version = std::move(version);
   identity_.simulated = setup.simulated;

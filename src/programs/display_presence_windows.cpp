@@ -1,5 +1,5 @@
 // A Windows program started in a user's session always has the desktop to show on.
-#include "console/display_presence.h"
+#include "programs/display_presence.h"
 
 namespace station {
 

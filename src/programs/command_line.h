@@ -1,4 +1,5 @@
-// The simulated-bench program's command line, parsed by a pure function.
+// The two station programs' command lines, parsed by one pure function: the simulated-bench
+// program takes a bench, records and a screenshot besides what both take.
 #pragma once
 
 #include <optional>
@@ -7,7 +8,10 @@
 
 namespace station {
 
-// What a headless run does through the window's controls.
+// Which program's command line.
+enum class StationProgram { Simulated, Production };
+
+// What a headless run does through the operator's controls.
 struct HeadlessActions {
   std::optional<int> clockMHz;  // move the slider
   std::vector<int> list;        // tests moved to the execute order, in this order
@@ -20,7 +24,7 @@ struct HeadlessActions {
   std::optional<std::string> detailFile;  // the detail pane's lines, written at the end
 };
 
-struct SimOptions {
+struct StationOptions {
   std::optional<std::string> scenarioFile;
   std::optional<std::string> screenshotFile;
   bool headless = false;
@@ -31,14 +35,14 @@ struct SimOptions {
 };
 
 struct ParsedCommandLine {
-  std::optional<SimOptions> options;
+  std::optional<StationOptions> options;
   std::string error;  // one line, when options is empty
 };
 
 // `args` without the program's name.
-ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+ParsedCommandLine ParseCommandLine(StationProgram program, const std::vector<std::string>& args);
 
-std::string UsageText(const std::string& program);
+std::string UsageText(StationProgram program, const std::string& name);
 
 // An argument in double quotes for a refusal line, cut to a readable length.
 std::string QuoteArgument(const std::string& argument);

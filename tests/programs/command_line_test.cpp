@@ -5,21 +5,25 @@
 #include <fstream>
 #include <sstream>
 
-#include "console/command_line.h"
-#include "console/headless_run.h"
+#include "programs/command_line.h"
+#include "programs/headless_run.h"
 
 namespace station {
 namespace {
 
 using Args = std::vector<std::string>;
 
+ParsedCommandLine ParseSim(const Args& args) {
+  return ParseCommandLine(StationProgram::Simulated, args);
+}
+
 TEST(CommandLineTest, ReadsEveryOption) {
   const auto parsed =
-      ParseCommandLine({"--scenario", "bench.json", "--headless", "--clock", "40", "--list",
-                        "2,0,3", "--check-dio-config", "--check-slow-dio", "--check-fifo-size",
-                        "--verbose-log", "--single=3", "--runs", "5", "--detail", "out.txt"});
+      ParseSim({"--scenario", "bench.json", "--headless", "--clock", "40", "--list", "2,0,3",
+                "--check-dio-config", "--check-slow-dio", "--check-fifo-size", "--verbose-log",
+                "--single=3", "--runs", "5", "--detail", "out.txt"});
   ASSERT_TRUE(parsed.options) << parsed.error;
-  const SimOptions& o = *parsed.options;
+  const StationOptions& o = *parsed.options;
   EXPECT_EQ(o.scenarioFile, "bench.json");
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.actions.clockMHz, 40);
@@ -33,7 +37,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
 
 TEST(CommandLineTest, DefaultsAreOneListedRunOnTheDefaultBench) {
   for (const Args& args : {Args{}, Args{"--headless"}, Args{"--screenshot", "w.png"}}) {
-    const auto parsed = ParseCommandLine(args);
+    const auto parsed = ParseSim(args);
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_FALSE(parsed.options->scenarioFile);
     EXPECT_FALSE(parsed.options->actions.single);
@@ -86,7 +90,7 @@ TEST(CommandLineTest, RefusesWhatItCannotRun) {
       {{"--no-records=yes"}, "unknown option \"--no-records=yes\""},
   };
   for (const auto& c : cases) {
-    const auto parsed = ParseCommandLine(c.args);
+    const auto parsed = ParseSim(c.args);
     EXPECT_FALSE(parsed.options) << c.error;
     EXPECT_EQ(parsed.error, c.error);
   }
@@ -128,7 +132,7 @@ TEST(CommandLineTest, RecordsGoWhereToldWithOrWithoutTheWindow) {
       {{"--no-records", "--headless", "--single", "0"}, std::nullopt, true},
   };
   for (const auto& c : cases) {
-    const auto parsed = ParseCommandLine(c.args);
+    const auto parsed = ParseSim(c.args);
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_EQ(parsed.options->recordsFile, c.file);
     EXPECT_EQ(parsed.options->noRecords, c.off);
@@ -136,10 +140,10 @@ TEST(CommandLineTest, RecordsGoWhereToldWithOrWithoutTheWindow) {
 }
 
 TEST(CommandLineTest, HelpNeedsNothingElse) {
-  const auto parsed = ParseCommandLine({"--help", "--clock", "3"});
+  const auto parsed = ParseSim({"--help", "--clock", "3"});
   ASSERT_TRUE(parsed.options);
   EXPECT_TRUE(parsed.options->help);
-  EXPECT_NE(UsageText("p").find("--headless"), std::string::npos);
+  EXPECT_NE(UsageText(StationProgram::Simulated, "p").find("--headless"), std::string::npos);
 }
 
 }  // namespace

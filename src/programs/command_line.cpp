@@ -1,27 +1,17 @@
-#include "console/command_line.h"
+#include "programs/command_line.h"
 
 #include <functional>
 #include <map>
 #include <set>
 
 #include "log/text_format.h"
+#include "programs/argument_number.h"
 
 namespace station {
 
 namespace {
 
 constexpr std::size_t kShownArgumentLength = 60;
-
-std::optional<int> ParseBounded(const std::string& text, int low, int high) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  int value = 0;
-  for (const char ch : text) {
-    if (ch < '0' || ch > '9') return std::nullopt;
-    value = value * 10 + (ch - '0');
-  }
-  if (value < low || value > high) return std::nullopt;
-  return value;
-}
 
 std::optional<std::vector<int>> ParseTestList(const std::string& text, std::string& error) {
   std::vector<int> tests;
@@ -30,7 +20,7 @@ std::optional<std::vector<int>> ParseTestList(const std::string& text, std::stri
   for (;;) {
     const std::size_t comma = text.find(',', start);
     const std::string item = text.substr(start, comma - start);
-    const auto number = ParseBounded(item, 0, 3);
+    const auto number = ParseArgumentNumber(item, 0, 3);
     if (!number) {
       error = "--list: " + QuoteArgument(item) + " is not a test number 0..3";
       return std::nullopt;
@@ -47,8 +37,8 @@ std::optional<std::vector<int>> ParseTestList(const std::string& text, std::stri
 
 }  // namespace
 
-ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
-  SimOptions options;
+ParsedCommandLine ParseCommandLine(StationProgram program, const std::vector<std::string>& args) {
+  StationOptions options;
   std::string error;
   bool anyAction = false;
   std::set<std::string> given;
@@ -56,7 +46,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   using Setter = std::function<bool(const std::string&)>;
   const auto bounded = [&](const char* name, int low, int high, auto assign) -> Setter {
     return [&error, name, low, high, assign](const std::string& value) {
-      const auto number = ParseBounded(value, low, high);
+      const auto number = ParseArgumentNumber(value, low, high);
       if (!number) {
         error = std::string(name) + ": " + QuoteArgument(value) + " is not a number " +
                 std::to_string(low) + ".." + std::to_string(high);
@@ -70,7 +60,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     bool action;
     Setter set;
   };
-  const std::map<std::string, ValueOption> valueOptions = {
+  std::map<std::string, ValueOption> valueOptions = {
       {"--scenario",
        {false, [&](const std::string& v) { return (options.scenarioFile = v), true; }}},
       {"--screenshot",
@@ -102,7 +92,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     bool action;
     bool* set;
   };
-  const std::map<std::string, Flag> flags = {
+  std::map<std::string, Flag> flags = {
       {"--help", {false, &options.help}},
       {"--headless", {false, &options.headless}},
       {"--no-records", {false, &options.noRecords}},
@@ -111,6 +101,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       {"--check-fifo-size", {true, &options.actions.checkFifoSize}},
       {"--verbose-log", {true, &options.actions.verboseLog}},
   };
+
+  if (program == StationProgram::Production) {
+    // Real boards, and records where the settings say.
+    for (const char* simulatedOnly : {"--scenario", "--screenshot", "--records"}) {
+      valueOptions.erase(simulatedOnly);
+    }
+    flags.erase("--no-records");
+  }
 
   const auto fail = [&](std::string message) {
     return ParsedCommandLine{std::nullopt, std::move(message)};
@@ -159,29 +157,32 @@ std::string QuoteArgument(const std::string& argument) {
   return quoted;
 }
 
-std::string UsageText(const std::string& program) {
-  return "usage: " + program +
-         " [--scenario FILE] [RECORDS] [--screenshot FILE.png]\n"
-         "       " +
-         program +
-         " [--scenario FILE] [RECORDS] --headless [ACTIONS]\n"
-         "  --records FILE      keep the run records in FILE (default: records-simulated.sqlite in "
-         "the user's application data folder)\n"
-         "  --no-records        keep no run records\n"
-         "  --clock MHZ         move the clock slider to MHZ (1..40)\n"
-         "  --list N[,N...]     move these tests (0..3, each once), in this order, from "
-         "\"available "
-         "tests\" to \"execute order\"\n"
-         "  --check-dio-config  --check-slow-dio  --check-fifo-size  --verbose-log   tick that "
-         "box\n"
-         "  --single N          click RunSingleTest with TestNumber N (0..3); default: click \"Run "
-         "all steps in listed sequence\"\n"
-         "  --runs K            click K times (default 1), each once the previous run has ended "
-         "and "
-         "a detection tick has run\n"
-         "  --detail FILE       write the detail pane's lines to FILE at the end\n"
-         "Exit status: 0 PASS, 1 FAIL, 2 no run started or a bad scenario file, 64 a bad command "
-         "line.\n";
+std::string UsageText(StationProgram program, const std::string& name) {
+  const bool simulated = program == StationProgram::Simulated;
+  std::string text = "usage: " + name +
+                     (simulated ? " [--scenario FILE] [RECORDS] [--screenshot FILE.png]\n" : "\n");
+  text += "       " + name + (simulated ? " [--scenario FILE] [RECORDS]" : "") +
+          " --headless [ACTIONS]\n";
+  if (simulated) {
+    text +=
+        "  --records FILE      keep the run records in FILE (default: records-simulated.sqlite in "
+        "the user's application data folder)\n"
+        "  --no-records        keep no run records\n";
+  }
+  text +=
+      "  --clock MHZ         move the clock slider to MHZ (1..40)\n"
+      "  --list N[,N...]     move these tests (0..3, each once), in this order, from \"available "
+      "tests\" to \"execute order\"\n"
+      "  --check-dio-config  --check-slow-dio  --check-fifo-size  --verbose-log   tick that box\n"
+      "  --single N          click RunSingleTest with TestNumber N (0..3); default: click \"Run "
+      "all steps in listed sequence\"\n"
+      "  --runs K            click K times (default 1), each once the previous run has ended and "
+      "a detection tick has run\n"
+      "  --detail FILE       write the detail pane's lines to FILE at the end\n";
+  text += simulated ? "Exit status: 0 PASS, 1 FAIL, 2 no run started or a bad scenario file, 64 a "
+                      "bad command line.\n"
+                    : "Exit status: 0 PASS, 1 FAIL, 2 no run started, 64 a bad command line.\n";
+  return text;
 }
 
 }  // namespace station

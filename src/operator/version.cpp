@@ -1,4 +1,4 @@
-#include "console/version.h"
+#include "operator/version.h"
 
 namespace station {
 

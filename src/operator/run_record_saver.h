@@ -1,4 +1,4 @@
-// The window's end of the run records: after each run that started, its record goes to a writer
+// The station's end of the run records: after each run that started, its record goes to a writer
 // thread, so that saving never stalls the window nor touches the verdict.
 #pragma once
 
@@ -9,31 +9,25 @@
 
 #include "engine/run_outcome.h"
 #include "log/log.h"
+#include "operator/run_recorder.h"
 #include "records/record_writer.h"
 
 namespace station {
 
-struct RecordsSetup {
-  std::optional<std::string> file;  // empty: records are off
-  std::string program;
-  bool simulated = false;
-  std::optional<std::string> scenario;  // the scenario file's name
-};
-
-class RunRecordSaver {
+class RunRecordSaver final : public RunRecorder {
  public:
   // A save that fails says so in one line in the detail pane (through `log`'s queue) and on
   // standard error.
   RunRecordSaver(const RecordsSetup& setup, std::string version, PendingLogPtr log);
 
   // Before a click: the detail pane's new lines are copied from here on.
-  void BeforeClick(Log& log);
+  void BeforeClick(Log& log) override;
   // Once the click has returned: for a run that started, takes the panes into the outcome and
   // queues the record. Does nothing when records are off.
-  void AfterClick(std::optional<RunOutcome> outcome, Log& log);
+  void AfterClick(std::optional<RunOutcome> outcome, Log& log) override;
 
   // Returns once every record queued so far is saved or reported.
-  void WaitUntilSaved();
+  void WaitUntilSaved() override;
 
  private:
   records::RunIdentity identity_;  // what every record of this window shares

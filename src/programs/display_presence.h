@@ -11,6 +11,5 @@ enum class DisplayPresence { Present, Absent };
 DisplayPresence FindDisplay();
 
 inline constexpr std::string_view kNoDisplay = "no display to show the window on";
-inline constexpr int kExitNoDisplay = 2;  // as for a run that never started
 
 }  // namespace station

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "console/display_presence.h"
+#include "programs/display_presence.h"
 
 namespace station {
 

@@ -1,0 +1,32 @@
+// Where each run that started is kept once its verdict is shown. The model calls it around every
+// click; builds without run records have none.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/run_outcome.h"
+#include "log/log.h"
+
+namespace station {
+
+// What every record of a station says about where it came from, and where records go.
+struct RecordsSetup {
+  std::optional<std::string> file;  // empty: records are off
+  std::string program;
+  bool simulated = false;
+  std::optional<std::string> scenario;  // the scenario file's name
+};
+
+class RunRecorder {
+ public:
+  virtual ~RunRecorder() = default;
+  // Before a click: the detail pane's new lines are copied from here on.
+  virtual void BeforeClick(Log& log) = 0;
+  // Once the click has returned: the outcome of a run that started, or nothing.
+  virtual void AfterClick(std::optional<RunOutcome> outcome, Log& log) = 0;
+  // Returns once every record handed over so far is saved or reported.
+  virtual void WaitUntilSaved() = 0;
+};
+
+}  // namespace station
