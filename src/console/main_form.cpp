@@ -151,6 +151,9 @@ void TMainForm::Show(ModelChange change) {
     case ModelChange::Options:
       ShowOptions();
       break;
+    case ModelChange::RunHold:
+      ShowRunHold();
+      break;
     case ModelChange::TestNumber:
       // The field shows what the operator typed and corrects itself when it loses the focus.
       break;

@@ -12,6 +12,7 @@
 #include "console/main_form_controls.h"
 #include "console/main_form_focus_mark.h"
 #include "console/qt_pane.h"
+#include "console/run_controls_hold.h"
 #include "engine/clock.h"
 #include "engine/station.h"
 #include "operator/operator_model.h"
@@ -99,6 +100,7 @@ class TMainForm final : public QWidget, public OperatorView {
   void ShowBanner(StatusCode state);
   void ShowLists();
   void ShowOptions();
+  void ShowRunHold();
   // Keys and wheel as an operator used to Windows expects them; true when the event is used up.
   bool OperatorKeyOrWheel(QObject* watched, QEvent* event);
   void SetBannerText(const QString& text);
@@ -109,6 +111,7 @@ class TMainForm final : public QWidget, public OperatorView {
   OperatorModel model_;
   RunRecordSaver recordSaver_;
   QTimer* CheckTime_ = nullptr;
+  std::optional<RunControlsHold> runHold_;  // while the model holds the run's controls
   FocusMark* focusMark_ = nullptr;
   FlushNotifierPtr flushNotifier_;
   std::int64_t perfFrequency_ = 0;

@@ -12,6 +12,7 @@
 
 #include "console/main_form.h"
 #include "console/main_form_input.h"
+#include "console/run_controls_hold.h"
 #include "console/test_number_edit.h"
 #include "console/text_codec.h"
 
@@ -143,6 +144,9 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+// The handlers hand what the operator did to the model, which refuses it while a run holds the
+// station; its controls are shown disabled then.
+
 void TMainForm::TrackBar1Change(QSlider* sender) {
   model_.MoveSlider(sender->value());
 }
@@ -173,6 +177,14 @@ void TMainForm::ShowLists() {
   ShowList(*c_.RunList, model_.Entries(TestList::RunOrder), model_.Selected(TestList::RunOrder));
 }
 
+void TMainForm::ShowRunHold() {
+  if (model_.ControlsHeld()) {
+    runHold_.emplace(RunSetupControls(c_));
+  } else {
+    runHold_.reset();
+  }
+}
+
 void TMainForm::ShowOptions() {
   for (const auto& [box, option] : {std::pair{c_.CheckDioConfig, OperatorOption::CheckDioConfig},
                                     std::pair{c_.CheckSlowDio, OperatorOption::CheckSlowDio},
@@ -184,6 +196,8 @@ void TMainForm::ShowOptions() {
 }
 
 void TMainForm::TestButtonClick(QObject* sender) {
+  // What the field shows is what runs: text typed but not yet committed is settled first.
+  if (!model_.RunInProgress()) c_.TestNumber->Commit();
   const ClickResult result =
       model_.ClickTest(sender == c_.RunSingleTest ? TestButton::Single : TestButton::Sequence);
   if (result == ClickResult::Refused) return;  // the click in progress keeps its bookkeeping

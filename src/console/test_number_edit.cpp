@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -47,16 +46,26 @@ QAbstractSpinBox::StepEnabled TestNumberEdit::stepEnabled() const {
   return enabled;
 }
 
-bool TestNumberEdit::IsTypeable(QChar ch) const {
-  return ch.isDigit() || ch == QChar('+') || ch == QChar('-') ||
-         QLocale().decimalPoint() == QString(ch);
+bool TestNumberEdit::IsTypeable(QChar ch) {
+  return ch.isDigit() || ch == QChar('+') || ch == QChar('-');
 }
 
 QValidator::State TestNumberEdit::validate(QString& input, int&) const {
-  for (const QChar ch : input) {
-    if (!IsTypeable(ch)) return QValidator::Invalid;
+  // A sign only in front: what can be typed is always on its way to a whole number.
+  for (qsizetype i = 0; i < input.size(); ++i) {
+    const QChar ch = input.at(i);
+    if (!ch.isDigit() && !(i == 0 && (ch == QChar('+') || ch == QChar('-')))) {
+      return QValidator::Invalid;
+    }
   }
-  return QValidator::Acceptable;
+  return ParseWholeNumber(input) ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+void TestNumberEdit::Commit() {
+  const std::optional<int> number = ParseWholeNumber(text());
+  // Text that is no whole number (a lone sign, nothing) reads as 0, so it shows 0.
+  const int value = number ? std::clamp(*number, kMin, kMax) : 0;
+  if (text() != QString::number(value)) SetValue(value);
 }
 
 void TestNumberEdit::keyPressEvent(QKeyEvent* event) {
@@ -73,10 +82,7 @@ void TestNumberEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void TestNumberEdit::focusOutEvent(QFocusEvent* event) {
-  // Only a whole number out of range is corrected; other text stays as typed and reads 0.
-  if (const auto number = ParseWholeNumber(text()); number && (*number < kMin || *number > kMax)) {
-    SetValue(*number);
-  }
+  Commit();
   QAbstractSpinBox::focusOutEvent(event);
 }
 

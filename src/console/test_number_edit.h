@@ -1,7 +1,8 @@
-// The spin field for the single test's number. It holds a whole number 0..3, but the operator types
-// freely: only digits, signs and the decimal separator are accepted (anything else beeps), a value
-// out of range is pulled into range when the field loses the focus, and text that is not a whole
-// number reads as 0. The arrows never leave 0..3. The wheel steps it only while it has the focus.
+// The spin field for the single test's number. It holds a whole number 0..3, and what it shows is
+// what runs: only digits and a leading sign can be typed (anything else beeps), and when the field
+// loses the focus, or a run starts, a number out of range is pulled into range and text that is no
+// whole number (a lone sign, nothing) becomes 0. The arrows never leave 0..3. The wheel steps it
+// only while it has the focus.
 #pragma once
 
 #include <QAbstractSpinBox>
@@ -23,6 +24,8 @@ class TestNumberEdit final : public QAbstractSpinBox {
   void SetValue(int value);
   // The text as if typed; it is corrected only when the field loses the focus.
   void SetText(const QString& text);
+  // Settles the text on the number that runs, as losing the focus does.
+  void Commit();
 
   void stepBy(int steps) override;
   QValidator::State validate(QString& input, int& pos) const override;
@@ -37,7 +40,7 @@ class TestNumberEdit final : public QAbstractSpinBox {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
-  bool IsTypeable(QChar ch) const;
+  static bool IsTypeable(QChar ch);
 };
 
 // The whole number a text holds (blanks around it, an optional sign); nothing otherwise.

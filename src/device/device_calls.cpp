@@ -87,6 +87,17 @@ bool DeviceCalls::CloseStream(DeviceIndex board) {
                           BoardName(board));
 }
 
+bool DeviceCalls::ClearFifo(DeviceIndex board) {
+  return LogStreamFailure(log_, library_.TERVEX_ClearFIFO(board, kClearFifoSoft), "clearing FIFO",
+                          BoardName(board));
+}
+
+bool DeviceCalls::ClearPath(DeviceIndex writer, DeviceIndex reader) {
+  const bool writerFailed = ClearFifo(writer);
+  const bool readerFailed = ClearFifo(reader);
+  return writerFailed || readerFailed;
+}
+
 bool DeviceCalls::ReadStreamFrame(DeviceIndex board, std::uint32_t words, std::uint16_t* data,
                                   std::uint32_t& bytes) {
   return LogStreamFailure(log_, library_.DIO_StreamFrame(board, words, data, &bytes),

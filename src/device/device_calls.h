@@ -53,6 +53,13 @@ class DeviceCalls {
   // One variable passed as both the read and the write clock.
   [[nodiscard]] bool SetStreamClocksBoth(DeviceIndex board, double clockHz);
   [[nodiscard]] bool CloseStream(DeviceIndex board);
+  // A soft clear of the board's FIFO, so that a stream starts from an empty path; "Error 5
+  // clearing FIFO on ...".
+  [[nodiscard]] bool ClearFifo(DeviceIndex board);
+  // Both FIFOs of a stream path, writer first, so that a stream starts from an empty path: words
+  // left by an earlier run (an aborted stream, a lock-up, a read-back that could not finish) would
+  // otherwise be read as this one's. True when either clear failed (each logged).
+  [[nodiscard]] bool ClearPath(DeviceIndex writer, DeviceIndex reader);
   // One frame of `words` words read on the window's thread; "Error 5 reading frame from ...".
   [[nodiscard]] bool ReadStreamFrame(DeviceIndex board, std::uint32_t words, std::uint16_t* data,
                                      std::uint32_t& bytes);

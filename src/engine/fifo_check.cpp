@@ -15,25 +15,68 @@ constexpr std::int32_t kFrameBytes = static_cast<std::int32_t>(FifoFrameWords * 
 constexpr std::uint8_t kRefOut = 8;
 constexpr std::uint8_t kUutOut = 4;
 
-// Reads back what the writer got into the path. The count is read afresh before every further
-// frame, so the writer's last frame, held up while the path was full, is read as well. A frame
-// that comes back empty means the path does not drain: reading on would only wait out more
-// timeouts. True when a frame failed (logged).
-bool ReadBack(DeviceCalls& calls, DeviceIndex reader, const TCheckFIFOWriteThread& thread,
-              Clock& clock) {
-  std::vector<std::uint16_t> frame(FifoFrameWords, 0);
-  std::uint32_t bytes = 0;
-  if (calls.ReadStreamFrame(reader, FifoFrameWords, frame.data(), bytes)) return true;
-  std::int32_t framesRead = 1;
-  if (bytes == 0) return false;
-  clock.Sleep1ms();
-  while (framesRead < thread.FramesAccepted()) {
-    bytes = 0;
-    if (calls.ReadStreamFrame(reader, FifoFrameWords, frame.data(), bytes)) return true;
-    ++framesRead;
-    if (bytes == 0) return false;
+// Sleeps in a row across which the writer must sit inside one frame call, its count unchanged,
+// before the path counts as full. One quiet sleep is not enough: on a busy PC a writer that is
+// only waiting for the processor looks the same for a millisecond, and a count taken then is short
+// by every frame it writes afterwards. 50 ms is far beyond a scheduler's time slice, while a path
+// with room takes a frame every 128 us at the check's clock.
+constexpr int kQuietSleepsForFullPath = 50;
+// Sleeps the read-back waits for a writer that was asked to stop to end once all it started has
+// been read: it has only to return from its last frame.
+constexpr int kWriterEndSleeps = 2000;
+
+// Waits until the path is full, or the writer has ended (it failed), and returns the frames the
+// writer had got in by then.
+std::int32_t WaitForFullPath(const TCheckFIFOWriteThread& thread, Clock& clock) {
+  std::int32_t last = -1;
+  int quietSleeps = 0;
+  for (;;) {
+    clock.Sleep1ms();
+    if (thread.HasEnded()) return thread.FramesAccepted();
+    const std::int32_t accepted = thread.FramesAccepted();
+    const bool insideFrame = thread.FramesStarted() > accepted;
+    if (accepted != last || !insideFrame) {
+      last = accepted;
+      quietSleeps = 0;
+    } else if (++quietSleeps >= kQuietSleepsForFullPath) {
+      return accepted;
+    }
   }
-  return false;
+}
+
+enum class ReadBackOutcome {
+  Drained,           // every frame the writer started was read, and the writer has ended
+  FrameFailed,       // a read frame failed (logged)
+  PathDoesNotDrain,  // a read frame came back empty: reading on would only wait out timeouts
+  WriterDidNotEnd,   // all it started was read, yet the writer never returned from its frame
+};
+
+// Reads back everything the writer got into the path, so that no word is left for a later run.
+// The writer has been asked to stop: it ends after the frame it is in, which may be held up until
+// the reader makes room. The frames it started, not those it has counted as accepted, say what
+// is on the way: a frame that has gone in but whose call has not yet returned is read as well.
+ReadBackOutcome ReadBack(DeviceCalls& calls, DeviceIndex reader,
+                         const TCheckFIFOWriteThread& thread, Clock& clock) {
+  std::vector<std::uint16_t> frame(FifoFrameWords, 0);
+  std::int32_t framesRead = 0;
+  int idleSleeps = 0;
+  for (;;) {
+    // Asked before the count, so that a count read after the end is final.
+    const bool ended = thread.HasEnded();
+    if (framesRead < thread.FramesStarted()) {
+      std::uint32_t bytes = 0;
+      if (calls.ReadStreamFrame(reader, FifoFrameWords, frame.data(), bytes)) {
+        return ReadBackOutcome::FrameFailed;
+      }
+      ++framesRead;
+      if (bytes == 0) return ReadBackOutcome::PathDoesNotDrain;
+      idleSleeps = 0;
+      continue;
+    }
+    if (ended) return ReadBackOutcome::Drained;
+    if (++idleSleeps > kWriterEndSleeps) return ReadBackOutcome::WriterDidNotEnd;
+    clock.Sleep1ms();
+  }
 }
 
 // The streams do not run through the port configuration, so a failed configuration leaves the
@@ -70,6 +113,7 @@ FifoCheckResult CheckFifoSizes(DeviceIndex reader, DeviceIndex writer, Station& 
   bool callFailed = calls.SetStreamClocksBoth(writer, kFifoCheckClockHz);
   callFailed |= calls.SetStreamClocksBoth(reader, 0.0);
   log.LogLine("Checking FIFO sizes...");
+  callFailed |= calls.ClearPath(writer, reader);
 
   ConfigureBoth(calls, station.roles, 0xFF);
   // The reader's stream stays closed while the path fills.
@@ -83,19 +127,11 @@ FifoCheckResult CheckFifoSizes(DeviceIndex reader, DeviceIndex writer, Station& 
   thread->DeviceIndex = writer;
   thread->Start();
 
-  // The path is full once the count stands still across one sleep.
-  std::int32_t last = 0;
-  for (;;) {
-    clock.Sleep1ms();
-    const std::int32_t now = thread->FramesAccepted();
-    if (now == last) break;
-    last = now;
-  }
-  const std::int32_t bytes = thread->FramesAccepted() * kFrameBytes;
+  const std::int32_t bytes = WaitForFullPath(*thread, clock) * kFrameBytes;
   thread->RequestStop();
 
   callFailed |= calls.OpenStream(reader, true);
-  callFailed |= ReadBack(calls, reader, *thread, clock);
+  const ReadBackOutcome readBack = ReadBack(calls, reader, *thread, clock);
   callFailed |= calls.CloseStream(reader);
   callFailed |= calls.CloseStream(writer);
   thread->Join();
@@ -103,6 +139,11 @@ FifoCheckResult CheckFifoSizes(DeviceIndex reader, DeviceIndex writer, Station& 
   // the count is not what the path holds. Its line reaches the pane after the click.
   callFailed |= thread->Failed();
   thread.reset();
+  if (readBack != ReadBackOutcome::Drained) {
+    callFailed = true;
+    // Whatever could not be read back is cleared, so that the next run finds an empty path.
+    static_cast<void>(calls.ClearPath(writer, reader));
+  }
 
   const std::optional<std::uint32_t> refFifo = calls.QueryFifoBytes(station.roles.RefBoard.load());
   const std::optional<std::uint32_t> uutFifo = calls.QueryFifoBytes(station.roles.UutBoard.load());

@@ -26,6 +26,9 @@ class TCheckFIFOWriteThread final : public PlatformThread {
 
   // Frames the library has accepted so far.
   std::int32_t FramesAccepted() const { return framesAccepted_->load(); }
+  // Frames handed to the library so far: one more than FramesAccepted while a frame call is under
+  // way, and after a failed frame, whose words may be partly in the path.
+  std::int32_t FramesStarted() const { return framesStarted_->load(); }
   // Set when a frame failed (its line queued); the count then stopped short of a full path.
   bool Failed() const { return failed_->load(); }
 
@@ -37,6 +40,8 @@ class TCheckFIFOWriteThread final : public PlatformThread {
   PendingLogPtr log_;
   const Roles& roles_;
   std::shared_ptr<std::atomic<std::int32_t>> framesAccepted_ =
+      std::make_shared<std::atomic<std::int32_t>>(0);
+  std::shared_ptr<std::atomic<std::int32_t>> framesStarted_ =
       std::make_shared<std::atomic<std::int32_t>>(0);
   std::shared_ptr<std::atomic<bool>> failed_ = std::make_shared<std::atomic<bool>>(false);
 };

@@ -124,6 +124,7 @@ void RunStreamTest(int n, SequenceContext& context, Station& station, Console& c
   bool noticePending = true;
 
   DeviceCalls& calls = station.calls;
+  if (calls.ClearPath(row.Writer, row.Reader)) failed = true;
   // Tristating and releasing around the opens only prepares the lines: a failure is already in
   // the pane, and the configuration with tristate mask 1 below is the one that counts.
   static_cast<void>(ConfigureBoth(station, 0xFF));

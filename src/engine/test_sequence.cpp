@@ -1,5 +1,6 @@
 #include "engine/test_sequence.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,11 @@ bool RunFastDioTests(SequenceContext& context, Station& station, Console& consol
   return true;
 }
 
+bool HasRunnableEntry(const std::vector<std::string>& entries) {
+  return std::any_of(entries.begin(), entries.end(),
+                     [](const std::string& entry) { return ListedTestNumber(entry) >= 0; });
+}
+
 }  // namespace
 
 int ListedTestNumber(const std::string& entry) {
@@ -127,6 +133,14 @@ std::optional<RunOutcome> TestButtonClick(Station& station, Console& console, Cl
   }
   if (station.roles.UutBoard.load() == kNoBoard) {
     log.LogLine("No board under test found.");
+    SetStatus(station, console, kIdle);
+    return std::nullopt;
+  }
+
+  // A listed run with nothing to run would pass the board on nothing.
+  if (!singleTest && !HasRunnableEntry(console.RunListEntries()) && !console.CheckDioConfig() &&
+      !console.CheckSlowDio()) {
+    log.LogLine("No tests listed.");
     SetStatus(station, console, kIdle);
     return std::nullopt;
   }

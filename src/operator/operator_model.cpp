@@ -32,7 +32,14 @@ void OperatorModel::Tell(ModelChange change) {
   if (view_ != nullptr) view_->Show(change);
 }
 
+bool OperatorModel::RefusedDuringRun(ModelChange shown) {
+  if (!station_.runInProgress) return false;
+  Tell(shown);  // the control goes back to what stands
+  return true;
+}
+
 void OperatorModel::MoveSlider(int position) {
+  if (RefusedDuringRun(ModelChange::Clock)) return;
   // Every notification runs this, even one that leaves the position where it was.
   slider_ = std::clamp(position, kSliderMinMHz, kSliderMaxMHz);
   const auto mhz = static_cast<std::uint32_t>(slider_);
@@ -51,6 +58,7 @@ const std::optional<std::string>& OperatorModel::Selected(TestList list) const {
 }
 
 void OperatorModel::Select(TestList list, std::optional<std::string> entry) {
+  if (RefusedDuringRun(ModelChange::Lists)) return;
   const auto& entries = Entries(list);
   if (entry && std::find(entries.begin(), entries.end(), *entry) == entries.end()) entry.reset();
   (list == TestList::Available ? availableSelected_ : runOrderSelected_) = std::move(entry);
@@ -58,6 +66,7 @@ void OperatorModel::Select(TestList list, std::optional<std::string> entry) {
 }
 
 void OperatorModel::MoveSelected(TestList from) {
+  if (RefusedDuringRun(ModelChange::Lists)) return;
   const bool toRunOrder = from == TestList::Available;
   auto& source = toRunOrder ? available_ : runOrder_;
   auto& target = toRunOrder ? runOrder_ : available_;
@@ -94,6 +103,7 @@ bool OperatorModel::Option(OperatorOption option) const {
 }
 
 void OperatorModel::SetOption(OperatorOption option, bool ticked) {
+  if (option != OperatorOption::VerboseLog && RefusedDuringRun(ModelChange::Options)) return;
   switch (option) {
     case OperatorOption::CheckDioConfig:
       checkDioConfig_ = ticked;
@@ -113,12 +123,15 @@ void OperatorModel::SetOption(OperatorOption option, bool ticked) {
 }
 
 void OperatorModel::SetTestNumber(int number) {
+  if (RefusedDuringRun(ModelChange::TestNumber)) return;
   // A click must never hand the engine a test that does not exist.
   testNumber_ = std::clamp(number, kTestNumberMin, kTestNumberMax);
   Tell(ModelChange::TestNumber);
 }
 
 void OperatorModel::ClearFifo(BoardRole role, FifoClear kind) {
+  // A clear under a running stream would stall it into a lock-up.
+  if (station_.runInProgress) return;
   const bool reference = role == BoardRole::Reference;
   const bool hard = kind == FifoClear::Hard;
   const DeviceIndex board =
@@ -139,7 +152,11 @@ ClickResult OperatorModel::ClickTest(TestButton button) {
   if (station_.runInProgress) return ClickResult::Refused;
   clickShownTesting_ = false;
   if (recorder_ != nullptr) recorder_->BeforeClick(station_.log);
+  controlsHeld_ = true;
+  Tell(ModelChange::RunHold);
   std::optional<RunOutcome> outcome = ::station::TestButtonClick(station_, *this, *clock_, single);
+  controlsHeld_ = false;
+  Tell(ModelChange::RunHold);
   // After the verdict is shown, and before queued lines of given-up threads are flushed; a
   // record that cannot be saved changes nothing here.
   if (recorder_ != nullptr) recorder_->AfterClick(std::move(outcome), station_.log);

@@ -25,6 +25,7 @@ enum class ModelChange {
   Lists,    // the available tests, the execute order and their selections
   Options,  // the check boxes and VerboseLog
   TestNumber,
+  RunHold,  // a click holds the run's controls, or gives them back
 };
 
 enum class DetectionTimerState { Running, Stopped };
@@ -78,7 +79,9 @@ class OperatorModel final : public Console {
   const Station& station() const { return station_; }
   Clock& clock() { return *clock_; }
 
-  // What the operator did.
+  // What the operator did. During a run each of them changes nothing (no library call, no pane
+  // line, no change of the plan or the options), except VerboseLog; the view is told to show the
+  // state that stands.
   void MoveSlider(int position);
   void Select(TestList list, std::optional<std::string> entry);
   void MoveSelected(TestList from);
@@ -102,6 +105,9 @@ class OperatorModel final : public Console {
   bool SequenceButtonEnabled() const { return sequenceEnabled_; }
   StatusCode Banner() const { return banner_; }
   bool RunInProgress() const { return station_.runInProgress; }
+  // A click holds every control that sets up a run or acts on a board (all but VerboseLog, which
+  // the stream reader reads live): a view shows them disabled.
+  bool ControlsHeld() const { return controlsHeld_; }
 
   // Console
   void SetDetRefLabel(const std::string& text) override;
@@ -121,6 +127,8 @@ class OperatorModel final : public Console {
 
  private:
   void Tell(ModelChange change);
+  // True, and the view told to show `shown` as it stands, while a run holds the station.
+  bool RefusedDuringRun(ModelChange shown);
 
   std::shared_ptr<Clock> clock_;
   Station station_;
@@ -142,6 +150,7 @@ class OperatorModel final : public Console {
   StatusCode banner_ = kIdle;
   bool detectionEnabled_ = false;
   bool closed_ = false;
+  bool controlsHeld_ = false;
   bool clickShownTesting_ = false;  // the banner showed "Testing..." during the current click
 };
 

@@ -71,7 +71,7 @@ std::optional<int> ClickOnce(OperatorModel& model, const HeadlessActions& action
   for (const std::string& line : station.log.ResultPane().Lines()) out << line << '\n';
   out.flush();
   if (result != ClickResult::RunHeld) {
-    err << "headless: no run started (a board is missing)\n";
+    err << "headless: no run started (the result pane says why)\n";
     return kExitNoRun;
   }
   const bool passed = station.StatusShown == kPass;

@@ -1,13 +1,20 @@
 // A click on a test button through the window, input given while the run holds the window, and a
 // close asked for while the run goes on.
+#include <QApplication>
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
+#include "console/run_controls_hold.h"
+#include "console/test_number_edit.h"
 #include "form_fixture.h"
 
 namespace station::testing {
@@ -114,6 +121,71 @@ TEST_F(RunClickTest, InputGivenWhileTheRunHeldTheWindowStartsNoRunAfterIt) {
   // Input given after the run acts as always.
   QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_EQ(finished.count(), 2);
+}
+
+// Clicks during a run once cleared a FIFO under the running stream (a lock-up 32 s later) and
+// re-clocked the plan in use; now every control but VerboseLog is shown disabled while the run
+// holds it, and its handler refuses whatever reaches it anyway.
+TEST_F(RunClickTest, DuringARunTheOperatorsControlsChangeNothingButVerboseLog) {
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->CheckTimeTimerTick();
+  const MainFormControls& c = form->controls();
+  auto* run = Control<QPushButton>(*form, "RunSingleTest");
+  run->setFocus();
+  const TestPlan planBefore = station.plan;
+  std::vector<QString> enabledDuringRun;
+  bool verboseDuringRun = false;
+  QTimer::singleShot(0, form.get(), [&] {
+    ASSERT_TRUE(station.runInProgress);
+    for (QWidget* control : RunSetupControls(c)) {
+      if (control->isEnabled()) enabledDuringRun.push_back(control->objectName());
+    }
+    for (QPushButton* button : {c.ClearRefFIFO, c.ClearUutFIFO, c.ClrRefHard, c.ClrUUTHard,
+                                c.AddButton, c.SubButton, c.TestNewButton}) {
+      QTest::mouseClick(button, Qt::LeftButton);
+    }
+    for (QCheckBox* box : {c.CheckDioConfig, c.CheckSlowDio, c.CheckFifoSize}) {
+      QTest::mouseClick(box, Qt::LeftButton);
+    }
+    QTest::mouseClick(c.TestsList->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(c.TrackBar1, Qt::Key_End);
+    QTest::keyClicks(c.TestNumber, "3");
+    // Handlers reached without the widgets, as a queued signal would.
+    form->ClearRefFIFOClick(c.ClearUutFIFO);
+    form->ClrRefHardClick(c.ClrRefHard);
+    form->AddButtonClick();
+    form->TrackBar1Change(c.TrackBar1);
+    QTest::mouseClick(c.VerboseLog, Qt::LeftButton);
+    verboseDuringRun = station.verboseLog->load();
+  });
+  Click("RunSingleTest");
+
+  EXPECT_EQ(enabledDuringRun, std::vector<QString>{});
+  EXPECT_TRUE(verboseDuringRun);
+  const auto lines = station.log.ResultPane().Lines();
+  EXPECT_EQ(lines.front(), "Overall: PASS");  // the pane was not cleared under the run
+  const auto detail = station.log.DetailPane().Lines();
+  EXPECT_EQ(std::count_if(detail.begin(), detail.end(),
+                          [](const std::string& line) { return line.rfind("Clearing", 0) == 0; }),
+            0);
+  EXPECT_EQ(c.TrackBar1->value(), 1);
+  for (std::size_t n = 0; n < planBefore.size(); ++n) {
+    EXPECT_EQ(station.plan[n].WriterClockMHz, planBefore[n].WriterClockMHz) << n;
+    EXPECT_EQ(station.plan[n].ReaderClockMHz, planBefore[n].ReaderClockMHz) << n;
+  }
+  EXPECT_EQ(c.RunList->count(), 0);
+  EXPECT_FALSE(c.CheckDioConfig->isChecked() || c.CheckSlowDio->isChecked() ||
+               c.CheckFifoSize->isChecked());
+  EXPECT_EQ(c.TestNumber->text(), "0");
+
+  // After the run every control is back as it was, the focus on the button that was clicked.
+  for (QWidget* control : RunSetupControls(c))
+    EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+  EXPECT_EQ(QApplication::focusWidget(), run);
+  QTest::mouseClick(c.ClearUutFIFO, Qt::LeftButton);
+  EXPECT_EQ(station.log.DetailPane().Lines().back(), "Clearing Board Under Test (1) FIFO");
 }
 
 TEST_F(RunClickTest, ACloseWithoutARunIsImmediate) {

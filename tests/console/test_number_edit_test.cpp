@@ -1,9 +1,13 @@
 // The single test's number: typing rules, steps, focus loss, and what a text reads as.
+#include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 #include "console/test_number_edit.h"
 #include "form_fixture.h"
@@ -22,20 +26,23 @@ class TestNumberEditTest : public ::testing::Test {
   }
 };
 
-TEST_F(TestNumberEditTest, OnlyDigitsSignsAndTheDecimalSeparatorCanBeTyped) {
-  const QString separator = QLocale().decimalPoint();
+TEST_F(TestNumberEditTest, OnlyDigitsAndALeadingSignCanBeTyped) {
   QSignalSpy beeps(&edit, &TestNumberEdit::Beeped);
   SetText("");
-  QTest::keyClicks(&edit, "1" + separator + "+-2");
-  EXPECT_EQ(edit.text(), "1" + separator + "+-2");
+  QTest::keyClicks(&edit, "-12");
+  EXPECT_EQ(edit.text(), "-12");
   EXPECT_EQ(beeps.count(), 0);
-  for (const char* key : {"a", "x", " ", "*", "e"}) {
-    SCOPED_TRACE(key);
+  // The decimal separator beeps like any other character that no whole number holds; a sign
+  // after the first place is simply not taken.
+  const QString separator = QLocale().decimalPoint();
+  for (const QString& key : {separator, QString("a"), QString(" "), QString("e"), QString("+")}) {
+    SCOPED_TRACE(key.toStdString());
     SetText("2");
+    QTest::keyClick(&edit, Qt::Key_End);
     QTest::keyClicks(&edit, key);
     EXPECT_EQ(edit.text(), "2");
   }
-  EXPECT_EQ(beeps.count(), 5);
+  EXPECT_EQ(beeps.count(), 4);
 }
 
 TEST_F(TestNumberEditTest, TextReadsAsItsWholeNumberElseZero) {
@@ -51,19 +58,36 @@ TEST_F(TestNumberEditTest, TextReadsAsItsWholeNumberElseZero) {
   }
 }
 
-TEST_F(TestNumberEditTest, FocusLossPullsANumberIntoRangeAndLeavesOtherText) {
+// What the field shows after it loses the focus, or a run starts, is the number that runs.
+TEST_F(TestNumberEditTest, FocusLossAndCommitShowTheNumberThatRuns) {
   const struct {
     const char* typed;
     const char* after;
-    int value;
-  } cases[] = {{"7", "3", 3}, {"-2", "0", 0}, {"2", "2", 2}, {"1.5", "1.5", 0}, {"-", "-", 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
-    SetText(c.typed);
-    LoseFocus();
-    EXPECT_EQ(edit.text(), c.after);
-    EXPECT_EQ(edit.Value(), c.value);
+  } cases[] = {{"7", "3"},   {"-2", "0"}, {"2", "2"}, {"+1", "1"},
+               {"2.5", "0"}, {"-", "0"},  {"", "0"},  {"99999999999", "0"}};
+  for (const bool commit : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.typed) + (commit ? " committed" : " focus lost"));
+      SetText(c.typed);
+      if (commit) {
+        edit.Commit();
+      } else {
+        LoseFocus();
+      }
+      EXPECT_EQ(edit.text(), c.after);
+      EXPECT_EQ(edit.Value(), edit.text().toInt());
+    }
   }
+}
+
+TEST_F(TestNumberEditTest, PastedTextThatIsNoWholeNumberIsRefused) {
+  SetText("1");
+  auto* line = edit.findChild<QLineEdit*>();
+  ASSERT_NE(line, nullptr);
+  line->selectAll();
+  QApplication::clipboard()->setText("2.5");
+  line->paste();
+  EXPECT_EQ(edit.text(), "1");
 }
 
 TEST_F(TestNumberEditTest, StepsStayWithinZeroToThree) {
@@ -90,6 +114,27 @@ TEST(TestNumberFieldTest, TheRunNeverReadsATestThatDoesNotExist) {
   for (const auto& [text, value] : {std::pair{"2", 2}, {"9", 3}, {"-4", 0}, {"1.5", 0}}) {
     edit->SetText(text);
     EXPECT_EQ(form->model().TestNumber(), value) << text;
+  }
+}
+
+// Typed "2.5" once ran Test 0 while the field still showed 2.5.
+TEST(TestNumberFieldTest, ARunShowsTheNumberItRan) {
+  auto form = MakeForm(IdealDefaultBench());
+  form->CheckTimeTimerTick();
+  auto* edit = Control<TestNumberEdit>(*form, "TestNumber");
+  for (const auto& [typed, shown] : {std::pair{"2.5", "0"}, {"9", "3"}, {"-", "0"}}) {
+    SCOPED_TRACE(typed);
+    edit->SetText(typed);
+    Control<QPushButton>(*form, "RunSingleTest")->click();
+    EXPECT_EQ(edit->text(), shown);
+    // The test's own line comes after the plan's announcement.
+    const auto lines = form->station().log.ResultPane().Lines();
+    const auto ran = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) {
+      return line.rfind("Test ", 0) == 0;
+    });
+    ASSERT_NE(ran, lines.rend());
+    EXPECT_EQ(ran->substr(0, 7), std::string("Test ") + shown + " ");
+    form->CheckTimeTimerTick();
   }
 }
 

@@ -10,8 +10,8 @@ namespace {
 class EndToEndFifoTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(EndToEndFifoTest, MeasuresTheBoardUnderTestsFifo) {
-  const Outcome outcome =
-      RunSim({"--scenario", Scenario(GetParam()), "--headless", "--check-fifo-size"});
+  const Outcome outcome = RunSim({"--scenario", Scenario(GetParam()), "--headless",
+                                  "--check-dio-config", "--check-fifo-size"});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.out, Expected(GetParam()));
 }

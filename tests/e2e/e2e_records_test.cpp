@@ -36,11 +36,12 @@ TEST(EndToEndRecords, EachRunLeavesOneRecordThatShowsItsPaneExactly) {
   const Outcome good = RunSim({"--records=" + db, "--scenario", Scenario("good-bench"),
                                "--headless", "--check-dio-config", "--list", "0,2"});
   ASSERT_EQ(good.status, 0) << ::testing::PrintToString(good.err);
-  // No record without a run, and none with --no-records.
+  // No record without a run (no board, nothing listed), and none with --no-records.
   EXPECT_EQ(
       RunSim({"--records", db, "--scenario", Scenario("no-board-under-test"), "--headless"}).status,
       2);
-  EXPECT_EQ(RunSim({"--no-records", "--headless"}).status, 0);
+  EXPECT_EQ(RunSim({"--records", db, "--headless"}).status, 2);
+  EXPECT_EQ(RunSim({"--no-records", "--headless", "--single", "0"}).status, 0);
 
   const Outcome list = RunRecordsTool({"--db", db, "list"});
   ASSERT_EQ(list.status, 0) << ::testing::PrintToString(list.err);

@@ -55,16 +55,20 @@ TEST(EndToEndTest, RepeatedRunsReportEachVerdictAndTheDetailPane) {
   std::filesystem::remove(detail);
 }
 
-TEST(EndToEndTest, NoRunStartsWithoutABoardUnderTest) {
+TEST(EndToEndTest, NoRunStartsWithoutABoardUnderTestOrATest) {
   const struct {
     std::vector<std::string> args;
+    const char* bench;
     std::vector<std::string> out;
   } cases[] = {
-      {{"--headless"}, {}},  // the sequence button stays disabled
-      {{"--headless", "--single", "0"}, {"No board under test found."}},
+      {{"--headless"}, "no-board-under-test", {}},  // the sequence button stays disabled
+      {{"--headless", "--single", "0"}, "no-board-under-test", {"No board under test found."}},
+      // Once "Overall: PASS" on nothing.
+      {{"--headless"}, "good-bench", {"No tests listed."}},
+      {{"--headless", "--check-fifo-size"}, "good-bench", {"No tests listed."}},
   };
   for (const auto& c : cases) {
-    const Outcome outcome = RunSim(With(c.args, "no-board-under-test"));
+    const Outcome outcome = RunSim(With(c.args, c.bench));
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.out, c.out);
     EXPECT_EQ(outcome.err.size(), 1u);

@@ -1,13 +1,17 @@
-// The FIFO size check on the simulated bench. Its quiet window is one 1 ms sleep of the clock,
-// so these tests use a clock whose sleep lasts 20 ms in real time, and run on their own.
+// The FIFO size check on the simulated bench. The path counts as full once the writer has sat in
+// one frame across 50 of the clock's 1 ms sleeps; here each lasts 2 ms of real time, and the
+// tests run on their own so that a loaded machine stretches them less.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <ostream>
 
 #include <clocale>
 
 #include "bench_station.h"
 #include "engine/fifo_check.h"
+#include "engine/fifo_write_thread.h"
 
 namespace station::testing {
 namespace {
@@ -16,7 +20,7 @@ using sim::FaultType;
 using Lines = std::vector<std::string>;
 
 constexpr auto kReadTimeout = std::chrono::milliseconds(50);
-constexpr auto kSlowSleep = std::chrono::milliseconds(20);
+constexpr auto kSlowSleep = std::chrono::milliseconds(2);
 
 TEST(FifoCheck, GeneralNumberFormat) {
   std::setlocale(LC_NUMERIC, "C");
@@ -61,10 +65,11 @@ class FifoCheckTest : public ::testing::TestWithParam<FifoCase> {};
 TEST_P(FifoCheckTest, MeasuresTheUutFifo) {
   BenchStation bench(IdealBench(GetParam().uutProductId, GetParam().faults), kReadTimeout,
                      kSlowSleep);
+  bench.console.checkDioConfig = true;  // a run that tests something, and is quick
   bench.console.checkFifoSize = true;
   bench.Click();
 
-  Lines expected{"Overall: PASS", "", "", "", "Fast DIO: PASS", ""};
+  Lines expected{"Overall: PASS", "", "Basic Config: ", "", "", "Fast DIO: PASS", ""};
   expected.insert(expected.end(), GetParam().check.begin(), GetParam().check.end());
   expected.push_back("");
   EXPECT_EQ(bench.Lines(), expected);
@@ -146,6 +151,7 @@ class FifoCheckFailedCallTest : public ::testing::TestWithParam<FailedCallCase> 
 // the run's verdict stays the sequence's.
 TEST_P(FifoCheckFailedCallTest, ReportsTheCallAndClaimsNoSize) {
   BenchStation bench(IdealBench(0x6A43, {GetParam().fault}), kReadTimeout, kSlowSleep);
+  bench.console.checkDioConfig = true;
   bench.console.checkFifoSize = true;
   bench.Click();
   const Lines lines = bench.Lines();
@@ -199,6 +205,7 @@ TEST(FifoCheck, RunsAfterAnAbortedSequenceWithoutChangingTheVerdict) {
 // A UUT that cannot write reads, and the reference board writes.
 TEST(FifoCheck, UutThatCannotWriteIsTheReader) {
   BenchStation bench(IdealBench(0x6A41), kReadTimeout, kSlowSleep);
+  bench.console.checkDioConfig = true;
   bench.console.checkFifoSize = true;
   bench.Click();
   EXPECT_TRUE(bench.HasLine("FIFO sizes match."));
@@ -206,6 +213,121 @@ TEST(FifoCheck, UutThatCannotWriteIsTheReader) {
   ASSERT_EQ(clocks.size(), 2u);
   EXPECT_EQ(clocks[0].board, kRef);
   EXPECT_EQ(clocks[1].board, kUut);
+}
+
+// Words still on the way from the UUT to the reference board: what a later run's reader would get.
+std::uint32_t WordsLeftInPath(sim::Bench& bench) {
+  EXPECT_EQ(bench.DIO_StreamOpen(kRef, kStreamOpenRead), kSuccess);
+  std::vector<std::uint16_t> frame(FifoFrameWords, 0xFFFF);
+  std::uint32_t bytes = 0;
+  EXPECT_EQ(bench.DIO_StreamFrame(kRef, FifoFrameWords, frame.data(), &bytes), kSuccess);
+  EXPECT_EQ(bench.DIO_StreamClose(kRef), kSuccess);
+  return bytes / 2;
+}
+
+using FramePhase = ObservedLibrary::FramePhase;
+
+// Holds one of the writer's frames until the check has slept a number of times more, as a busy PC
+// holds a thread that is only waiting for the processor. A real-time bound keeps a check that
+// never sleeps again from hanging the test; it then fails on what the check measured.
+class WriterHold {
+ public:
+  WriterHold(BenchStation& bench, FramePhase phase, int frame, int sleeps)
+      : phase_(phase), frame_(frame), sleeps_(sleeps) {
+    bench.clock.onSleep = [this] {
+      std::lock_guard lock(mutex_);
+      ++slept_;
+      changed_.notify_all();
+    };
+    bench.library->onFrame = [this](DeviceIndex index, FramePhase phase) { Hold(index, phase); };
+  }
+
+  int timesHeld() const {
+    std::lock_guard lock(mutex_);
+    return held_;
+  }
+
+ private:
+  void Hold(DeviceIndex index, FramePhase phase) {
+    if (index != kUut || phase != phase_) return;
+    std::unique_lock lock(mutex_);
+    if (++frames_ != frame_) return;
+    ++held_;
+    const int until = slept_ + sleeps_;
+    changed_.wait_for(lock, std::chrono::seconds(5), [&] { return slept_ >= until; });
+  }
+
+  const FramePhase phase_;
+  const int frame_;
+  const int sleeps_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  int slept_ = 0;
+  int frames_ = 0;
+  int held_ = 0;
+};
+
+struct HoldCase {
+  const char* name;
+  FramePhase phase;
+  int frame;  // the path of two 8 KiB FIFOs takes 39 frames; the 40th waits for the reader
+  int sleeps;
+};
+
+void PrintTo(const HoldCase& value, std::ostream* os) {
+  *os << value.name;
+}
+
+class FifoCheckOnABusyPcTest : public ::testing::TestWithParam<HoldCase> {};
+
+// A writer that was only not scheduled across a sleep once passed for a full path: the check
+// measured short on a good board, and the frame the writer completed afterwards stayed in the path.
+TEST_P(FifoCheckOnABusyPcTest, MeasuresTheTrueSizeAndLeavesNothingInThePath) {
+  BenchStation bench(IdealBench(0x6A43), kReadTimeout, kSlowSleep);
+  const WriterHold hold(bench, GetParam().phase, GetParam().frame, GetParam().sleeps);
+  bench.console.checkDioConfig = true;
+  bench.console.checkFifoSize = true;
+  bench.Click();
+  EXPECT_EQ(hold.timesHeld(), 1);
+  EXPECT_TRUE(bench.HasLine("FIFO sizes match."));
+  EXPECT_FALSE(bench.HasLine("Warning:"));
+  EXPECT_EQ(WordsLeftInPath(*bench.bench), 0u);
+  bench.ReturnToEventLoop();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holds, FifoCheckOnABusyPcTest,
+    ::testing::Values(HoldCase{"InsideAFrameWhileThePathHasRoom", FramePhase::Entered, 10, 5},
+                      HoldCase{"ReturningFromAFrameWhileThePathHasRoom", FramePhase::Done, 10, 5},
+                      HoldCase{"ReturningFromTheFrameTheReaderLetIn", FramePhase::Done, 40, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Writes one frame of zeros from the UUT into the path and leaves it there, as an aborted stream,
+// a given-up thread or another program may.
+void LeaveWordsInThePath(sim::Bench& bench) {
+  double none = 0.0;
+  double clock = kFifoCheckClockHz;
+  ASSERT_EQ(bench.DIO_StreamSetClocks(kUut, &none, &clock), kSuccess);
+  ASSERT_EQ(bench.DIO_StreamOpen(kUut, kStreamOpenWrite), kSuccess);
+  std::vector<std::uint16_t> frame(FifoFrameWords, 0);
+  std::uint32_t bytes = 0;
+  ASSERT_EQ(bench.DIO_StreamFrame(kUut, FifoFrameWords, frame.data(), &bytes), kSuccess);
+  ASSERT_EQ(bench.DIO_StreamClose(kUut), kSuccess);
+}
+
+// Words in the path once made every later run's first test read 256 zeros before its data, and
+// its FIFO check measure short, until the boards were re-plugged.
+TEST(FifoCheck, ARunNeverReadsWordsThatAnEarlierOneLeft) {
+  BenchStation bench(IdealBench(0x6A43), kReadTimeout, kSlowSleep);
+  LeaveWordsInThePath(*bench.bench);
+  bench.console.runList = {"Test 0"};
+  bench.console.checkFifoSize = true;
+  bench.Click();
+  EXPECT_EQ(bench.Lines().front(), "Overall: PASS");
+  EXPECT_EQ(bench.CountStarting("Mismatch"), 0);
+  EXPECT_TRUE(bench.HasLine("FIFO sizes match."));
+  EXPECT_EQ(WordsLeftInPath(*bench.bench), 0u);
+  bench.ReturnToEventLoop();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,6 +22,14 @@ class ObservedLibrary final : public DeviceLibrary {
   };
 
   explicit ObservedLibrary(DeviceLibraryPtr inner) : inner_(std::move(inner)) {}
+
+  enum class FramePhase {
+    Entered,  // the frame has been called and not yet reached the library
+    Done,     // the library has done the frame, and the call has not yet returned
+  };
+  // Runs on the calling thread around every stream frame, so that a test can hold a thread up
+  // there as a busy machine would. Set before the threads start.
+  std::function<void(DeviceIndex, FramePhase)> onFrame;
 
   // "Name(index)" for every call that names a board, in call order.
   std::vector<std::string> Calls() const {
@@ -77,7 +86,11 @@ class ObservedLibrary final : public DeviceLibrary {
   ResultCode DIO_StreamFrame(DeviceIndex index, std::uint32_t framePoints, std::uint16_t* frameData,
                              std::uint32_t* bytesTransferred) override {
     Note("DIO_StreamFrame", index);
-    return inner_->DIO_StreamFrame(index, framePoints, frameData, bytesTransferred);
+    if (onFrame) onFrame(index, FramePhase::Entered);
+    const ResultCode code =
+        inner_->DIO_StreamFrame(index, framePoints, frameData, bytesTransferred);
+    if (onFrame) onFrame(index, FramePhase::Done);
+    return code;
   }
   ResultCode DIO_StreamClose(DeviceIndex index) override {
     Note("DIO_StreamClose", index);

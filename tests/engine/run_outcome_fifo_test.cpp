@@ -1,5 +1,4 @@
-// The FIFO check's figures in the run's outcome. Its quiet window is one 1 ms sleep of the clock,
-// so these tests use a clock whose sleep lasts 20 ms in real time, and run on their own.
+// The FIFO check's figures in the run's outcome, after a run whose one stage is Slow DIO.
 #include <gtest/gtest.h>
 
 #include "bench_station.h"
@@ -24,7 +23,8 @@ class FifoOutcomeTest : public ::testing::TestWithParam<FifoOutcomeCase> {};
 
 TEST_P(FifoOutcomeTest, KeepsTheFiguresAndWarnsWithoutFailingTheRun) {
   BenchStation bench(IdealBench(0x6A43, GetParam().faults), std::chrono::milliseconds(50),
-                     std::chrono::milliseconds(20));
+                     std::chrono::milliseconds(2));
+  bench.console.checkSlowDio = true;
   bench.console.checkFifoSize = true;
   std::optional<RunOutcome> outcome =
       TestButtonClick(bench.station, bench.console, bench.clock, false);

@@ -122,11 +122,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, UndeliveredWordsTest,
                                   std::to_string(std::get<1>(info.param)) + "Frames";
                          });
 
-TEST(TestSequence, UntickedOptionsAndAnEmptyListStillPass) {
-  BenchStation bench(IdealBench());
-  bench.Click();
-  EXPECT_EQ(bench.Lines(), (Lines{"Overall: PASS", "", "", "", "Fast DIO: PASS", "", ""}));
-  EXPECT_EQ(bench.Details(), (Lines{"Memo1", "Passed"}));
+// A listed run with nothing listed and no stage ticked once passed the board on nothing. A single
+// test, or a ticked stage, still runs.
+TEST(TestSequence, NothingToTestStartsNoRun) {
+  const struct {
+    const char* name;
+    bool checkDioConfig;
+    bool checkSlowDio;
+    bool checkFifoSize;
+    bool singleTest;
+    bool runs;
+  } cases[] = {{"Nothing", false, false, false, false, false},
+               {"FifoCheckAlone", false, false, true, false, false},
+               {"BasicConfig", true, false, false, false, true},
+               {"SlowDio", false, true, false, false, true},
+               {"SingleTest", false, false, false, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BenchStation bench(IdealBench());
+    bench.Click(true);  // a PASS on the banner first
+    bench.ReturnToEventLoop();
+    bench.console.checkDioConfig = c.checkDioConfig;
+    bench.console.checkSlowDio = c.checkSlowDio;
+    bench.console.checkFifoSize = c.checkFifoSize;
+    bench.console.runList = {"Test x"};  // an entry that names no test lists nothing
+    const std::optional<RunOutcome> outcome =
+        TestButtonClick(bench.station, bench.console, bench.clock, c.singleTest);
+    EXPECT_EQ(outcome.has_value(), c.runs);
+    if (c.runs) continue;
+    EXPECT_EQ(bench.Lines(), Lines{"No tests listed."});
+    EXPECT_EQ(bench.console.banners.back(), kIdle);
+    EXPECT_TRUE(bench.console.checkTimeEnabled);
+  }
 }
 
 struct MissingBoardCase {

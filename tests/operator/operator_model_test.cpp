@@ -95,6 +95,50 @@ TEST_F(OperatorModelTest, AClickRunsTheTestAndASecondClickDuringItIsRefused) {
   EXPECT_EQ(view.timer, DetectionTimerState::Running);  // detection goes on after the run
 }
 
+TEST_F(OperatorModelTest, DuringARunOnlyVerboseLogChanges) {
+  model.DetectionTick();
+  model.Select(TestList::Available, "Test 1");
+  model.MoveSelected(TestList::Available);
+  const std::size_t detailLines = detail.Lines().size();
+  std::vector<bool> held;
+  bool verboseTaken = false;
+  view.duringRun = [&] {
+    if (!held.empty()) return;
+    held.push_back(model.ControlsHeld());
+    const std::vector<std::string> paneDuringRun = result.Lines();
+    model.MoveSlider(40);
+    model.Select(TestList::RunOrder, "Test 1");
+    model.MoveSelected(TestList::RunOrder);
+    model.SetOption(OperatorOption::CheckFifoSize, true);
+    model.SetTestNumber(2);
+    model.ClearFifo(BoardRole::UnderTest, FifoClear::Soft);
+    // Read live by the stream reader; set back at once, for a short run.
+    model.SetOption(OperatorOption::VerboseLog, true);
+    verboseTaken = model.Option(OperatorOption::VerboseLog);
+    model.SetOption(OperatorOption::VerboseLog, false);
+    EXPECT_EQ(result.Lines(), paneDuringRun);  // nothing cleared in the middle of the run
+  };
+  EXPECT_EQ(model.ClickTest(TestButton::Sequence), ClickResult::RunHeld);
+  EXPECT_EQ(held, std::vector<bool>{true});
+  EXPECT_FALSE(model.ControlsHeld());
+  EXPECT_EQ(model.SliderPosition(), 1);
+  EXPECT_EQ(model.station().plan[1].WriterClockMHz, 1u);
+  EXPECT_EQ(Entries(TestList::RunOrder), std::vector<std::string>{"Test 1"});
+  EXPECT_FALSE(model.CheckFifoSize());
+  EXPECT_EQ(model.TestNumber(), 0);
+  EXPECT_TRUE(verboseTaken);
+  for (std::size_t i = detailLines; i < detail.Lines().size(); ++i) {
+    EXPECT_EQ(detail.Line(static_cast<int>(i)).rfind("Clearing", 0), std::string::npos);
+  }
+}
+
+TEST_F(OperatorModelTest, NothingListedAndNoCheckTickedStartsNoRun) {
+  model.DetectionTick();
+  EXPECT_EQ(model.ClickTest(TestButton::Sequence), ClickResult::NoRun);
+  EXPECT_EQ(result.Lines(), std::vector<std::string>{"No tests listed."});
+  EXPECT_EQ(model.Banner(), kIdle);
+}
+
 TEST_F(OperatorModelTest, AClickWithoutBoardsStartsNoRun) {
   EXPECT_EQ(model.ClickTest(TestButton::Single), ClickResult::NoRun);  // no tick: no board known
   EXPECT_EQ(result.Lines(), std::vector<std::string>{"No reference board found."});
