@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/detection_tick.h"
-#include "engine/test_sequence.h"
+#include "engine/run_sequence.h"
 
 namespace station {
 

@@ -1,4 +1,4 @@
-#include "engine/test_sequence.h"
+#include "engine/run_sequence.h"
 
 #include <algorithm>
 #include <string>
@@ -8,7 +8,7 @@
 #include "engine/run_outcome_notes.h"
 #include "engine/set_status.h"
 #include "engine/slow_dio.h"
-#include "engine/stream_test.h"
+#include "engine/stream_exchange.h"
 
 namespace station {
 

@@ -1,4 +1,4 @@
-#include "engine/stream_test.h"
+#include "engine/stream_exchange.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/test_plan.h"
+#include "engine/stream_plan.h"
 
 #include <gtest/gtest.h>
 

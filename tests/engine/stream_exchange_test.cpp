@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "bench_station.h"
-#include "engine/stream_test.h"
+#include "engine/stream_exchange.h"
 
 namespace station::testing {
 namespace {
