@@ -1,7 +1,8 @@
 // The detail pane of the real window, offscreen, at verbose scale: what a verbose run costs the
-// window's thread, what the pane weighs against its text, clearing it, and scrolling, selecting
-// and copying at a million lines. The figures are counters: milliseconds of the window thread's
-// CPU time (steady on a shared machine) with the wall clock beside them ("_wall"), and ratios.
+// window's thread, what the pane weighs against its text, clearing it, scrolling, selecting and
+// copying at a million lines, and the largest deletion that can be undone. The figures are
+// counters: milliseconds of the window thread's CPU time (steady on a shared machine) with the
+// wall clock beside them ("_wall"), and ratios.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractScrollArea>
@@ -225,6 +226,29 @@ void BM_ScrollSelectCopy(benchmark::State& state) {
   }
 }
 
+// The largest deletion the operator can still undo (the last 29,000 lines of a verbose run, just
+// under the history's 1 MiB), then its undo and redo: what an undoable edit costs the window.
+void BM_UndoLargestDeletion(benchmark::State& state) {
+  const auto frames = VerboseRunFrames();
+  for (auto _ : state) {
+    WindowPane window;
+    AppendRuns(window, frames, 1);
+    const int lines = window.pane.LineCount();
+    auto* area = qobject_cast<QAbstractScrollArea*>(window.memo);
+    window.memo->setFocus();
+    area->verticalScrollBar()->setValue(lines - 29'000);
+    QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 5));
+    QTest::keyClick(window.memo, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    Report(state, "delete", Timed([&] { QTest::keyClick(window.memo, Qt::Key_Delete); }));
+    state.counters["lines_deleted"] = lines - window.pane.LineCount();
+    Report(state, "undo",
+           Timed([&] { QTest::keyClick(window.memo, Qt::Key_Z, Qt::ControlModifier); }));
+    state.counters["lines_after_undo"] = window.pane.LineCount();
+    Report(state, "redo",
+           Timed([&] { QTest::keyClick(window.memo, Qt::Key_Y, Qt::ControlModifier); }));
+  }
+}
+
 BENCHMARK_TEMPLATE(BM_AppendVerboseRun, WindowPane)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_MemoryAgainstText, WindowPane)
     ->Arg(1)
@@ -240,6 +264,7 @@ BENCHMARK_TEMPLATE(BM_ScrollSelectCopy, WindowPane)
     ->Arg(8)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoLargestDeletion)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The QPlainTextEdit takes long at a million lines: run these on their own with
 // --benchmark_filter=PlainTextEdit.

@@ -4,6 +4,12 @@
 
 namespace station {
 
+TextPosition EndOf(TextPosition at, const TextSpan& span) {
+  if (span.breaks.empty()) return {at.line, at.column + static_cast<int>(span.bytes.size())};
+  return {at.line + static_cast<int>(span.breaks.size()),
+          static_cast<int>(span.bytes.size() - span.breaks.back())};
+}
+
 std::string LineStore::Line(int line) const {
   if (line < 0 || line >= Count()) return {};
   const auto first = bytes_.begin() + static_cast<std::ptrdiff_t>(Offset(Start(line)));
@@ -58,22 +64,6 @@ void LineStore::RemoveFront(int lines) {
   base_ = newBase;
 }
 
-void LineStore::RemoveLines(int first, int count) {
-  if (first < 0 || first >= Count()) return;
-  count = std::clamp(count, 0, Count() - first);
-  if (count == 0) return;
-  if (first == 0) {
-    RemoveFront(count);
-    return;
-  }
-  const std::uint64_t from = Start(first);
-  const std::uint64_t to = End(first + count - 1);
-  bytes_.erase(bytes_.begin() + static_cast<std::ptrdiff_t>(Offset(from)),
-               bytes_.begin() + static_cast<std::ptrdiff_t>(Offset(to)));
-  ends_.erase(ends_.begin() + first, ends_.begin() + first + count);
-  ShiftEnds(first, -static_cast<std::int64_t>(to - from));
-}
-
 void LineStore::Clear() {
   // Swapped out, so that the memory is returned now, not kept as spare capacity.
   std::deque<char>().swap(bytes_);
@@ -95,25 +85,70 @@ void LineStore::Insert(int line, std::size_t column, std::string_view text) {
   ShiftEnds(line, static_cast<std::int64_t>(text.size()));
 }
 
-void LineStore::Erase(int line, std::size_t column, std::size_t count) {
-  if (line < 0 || line >= Count()) return;
-  column = std::min(column, Length(line));
-  count = std::min(count, Length(line) - column);
-  if (count == 0) return;
-  const auto at = bytes_.begin() + static_cast<std::ptrdiff_t>(Offset(Start(line)) + column);
-  bytes_.erase(at, at + static_cast<std::ptrdiff_t>(count));
-  ShiftEnds(line, -static_cast<std::int64_t>(count));
+TextPosition LineStore::Clamped(TextPosition p) const {
+  if (Empty() || p.line < 0) return {};
+  if (p.line >= Count()) return EndPosition();
+  p.column = std::clamp(p.column, 0, static_cast<int>(Length(p.line)));
+  return p;
 }
 
-void LineStore::Split(int line, std::size_t column) {
-  if (line < 0 || line >= Count()) return;
-  column = std::min(column, Length(line));
-  ends_.insert(ends_.begin() + line, Start(line) + column);
+TextPosition LineStore::EndPosition() const {
+  return Empty() ? TextPosition{}
+                 : TextPosition{Count() - 1, static_cast<int>(Length(Count() - 1))};
 }
 
-void LineStore::JoinWithNext(int line) {
-  if (line < 0 || line + 1 >= Count()) return;
-  ends_.erase(ends_.begin() + line);
+std::size_t LineStore::BytesBetween(TextPosition from, TextPosition to) const {
+  from = Clamped(from);
+  to = Clamped(to);
+  return Empty() || to <= from ? 0 : static_cast<std::size_t>(At(to) - At(from));
+}
+
+TextSpan LineStore::Span(TextPosition from, TextPosition to) const {
+  TextSpan span;
+  from = Clamped(from);
+  to = Clamped(to);
+  if (Empty() || to <= from) return span;
+  // The bytes lie back to back: one copy, then the breaks from the line ends.
+  const std::uint64_t first = At(from);
+  span.bytes.resize(static_cast<std::size_t>(At(to) - first));
+  const auto source = bytes_.begin() + static_cast<std::ptrdiff_t>(Offset(first));
+  std::copy(source, source + static_cast<std::ptrdiff_t>(span.bytes.size()), span.bytes.data());
+  span.breaks.reserve(static_cast<std::size_t>(to.line - from.line));
+  for (int line = from.line; line < to.line; ++line) {
+    span.breaks.push_back(static_cast<std::size_t>(End(line) - first));
+  }
+  return span;
+}
+
+TextPosition LineStore::Insert(TextPosition at, const TextSpan& span) {
+  if (Empty()) Append({});
+  at = Clamped(at);
+  const std::uint64_t start = At(at);
+  bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(Offset(start)), span.bytes.begin(),
+                span.bytes.end());
+  ShiftEnds(at.line, static_cast<std::int64_t>(span.bytes.size()));
+  // Each break ends a line inside the span; the last piece joins the rest of the line.
+  std::vector<std::uint64_t> newEnds;
+  newEnds.reserve(span.breaks.size());
+  for (const std::size_t offset : span.breaks) newEnds.push_back(start + offset);
+  ends_.insert(ends_.begin() + at.line, newEnds.begin(), newEnds.end());
+  return EndOf(at, span);
+}
+
+void LineStore::Remove(TextPosition from, TextPosition to) {
+  from = Clamped(from);
+  to = Clamped(to);
+  if (Empty() || to <= from) return;
+  if (from == TextPosition{} && to == EndPosition()) {
+    Clear();  // everything: at once, whatever the size
+    return;
+  }
+  const std::uint64_t first = At(from);
+  const std::uint64_t last = At(to);
+  bytes_.erase(bytes_.begin() + static_cast<std::ptrdiff_t>(Offset(first)),
+               bytes_.begin() + static_cast<std::ptrdiff_t>(Offset(last)));
+  ends_.erase(ends_.begin() + from.line, ends_.begin() + to.line);
+  ShiftEnds(from.line, -static_cast<std::int64_t>(last - first));
 }
 
 }  // namespace station

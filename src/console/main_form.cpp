@@ -104,9 +104,12 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   if (model_.RunInProgress()) {
     if (!closeAfterRun_) {
       closeAfterRun_ = true;
-      // The wait can last up to the watchdog's 32 s: say so at once.
-      setWindowTitle(windowTitle() + QString::fromUtf16(kClosingSuffix));
-      QGuiApplication::setApplicationDisplayName(windowTitle());
+      // The wait can last up to the watchdog's 32 s: say so at once. The application's name is
+      // set first: a platform that appends it to a caption which differs from it would repeat
+      // the whole title after the notice.
+      const QString notice = QString::fromUtf16(kClosingPrefix) + windowTitle();
+      QGuiApplication::setApplicationDisplayName(notice);
+      setWindowTitle(notice);
     }
     event->ignore();
     return;

@@ -27,8 +27,9 @@ namespace station {
 
 inline constexpr const char* kDesignCaption = "Velmar-PX Fast Production Test, Kestrel5";
 inline constexpr const char* kApplicationTitle = "Velmar_Kestrel6";
-// Added to the caption at once when the operator closes the window during a run.
-inline constexpr const char16_t* kClosingSuffix = u" \u2014 closing when this run ends";
+// Put before the caption at once when the operator closes the window during a run: first, so that
+// a window manager that shortens a long caption in the middle never hides it.
+inline constexpr const char16_t* kClosingPrefix = u"Closing when this run ends \u2014 ";
 inline constexpr const char* kBlurbText =
     "Plug in the reference board and a board to test, connect them with a 1:1 cable, and click "
     "one of the Test buttons.";

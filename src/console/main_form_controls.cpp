@@ -18,6 +18,11 @@ namespace station {
 
 namespace {
 
+// The instruction text's band on the panel: centred where the design's window centres it (panel
+// y 210), clear of the slider above (its bottom at 129) and the test number below (at 279).
+constexpr int kBlurbTextTop = 141;
+constexpr int kBlurbTextHeight = 138;
+
 // Inside the group box: below its caption, within its frame.
 constexpr int kGroupInnerLeft = 2;
 constexpr int kGroupInnerTop = 12;
@@ -131,7 +136,7 @@ void BuildBlurbPanel(MainFormControls& c) {
   c.BlurbPanel->setAutoFillBackground(true);
 
   QWidget* p = c.BlurbPanel;
-  // The instruction text lies under the controls.
+  // The instruction text lies under the controls, in a band of its own between them.
   c.BlurbLabel = MakeLabel(p, "BlurbLabel", QString(), QRect(), Qt::AlignCenter);
   c.BlurbLabel->setWordWrap(true);
 
@@ -187,12 +192,14 @@ void BuildBlurbPanel(MainFormControls& c) {
       MakeButton(p, "ClearUutFIFO", QStringLiteral("Clear UUT FIFO"), QRect(88, 376, 97, 25));
 }
 
+// The panel in reading order, as a Windows dialog tabs: the lists and their arrows column by
+// column, the check boxes, then down the panel row by row, left to right.
 void SetFocusOrder(const MainFormControls& c) {
-  QWidget* const order[] = {c.ResultMemo,    c.TrackBar1,  c.ClearRefFIFO,  c.ClearUutFIFO,
-                            c.TestsList,     c.RunList,    c.AddButton,     c.SubButton,
-                            c.ClrRefHard,    c.ClrUUTHard, c.VerboseLog,    c.TestNewButton,
-                            c.RunSingleTest, c.TestNumber, c.CheckFifoSize, c.CheckDioConfig,
-                            c.CheckSlowDio,  c.Memo1};
+  QWidget* const order[] = {c.ResultMemo,    c.TestsList,     c.AddButton,      c.SubButton,
+                            c.RunList,       c.CheckFifoSize, c.CheckDioConfig, c.CheckSlowDio,
+                            c.VerboseLog,    c.TestNewButton, c.TrackBar1,      c.TestNumber,
+                            c.RunSingleTest, c.ClrRefHard,    c.ClrUUTHard,     c.ClearRefFIFO,
+                            c.ClearUutFIFO,  c.Memo1};
   for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
@@ -237,9 +244,11 @@ void LayOutColumns(const MainFormControls& c, QSize client) {
   c.PassFailLabel->setGeometry(0, kDetectGroupHeight, kLeftColumnWidth, kBannerHeight);
   const int blurbTop = kDetectGroupHeight + kBannerHeight;
   c.BlurbPanel->setGeometry(0, blurbTop, kLeftColumnWidth, std::max(0, height - blurbTop));
-  c.BlurbLabel->setGeometry(kBlurbMargin, kBlurbMargin,
+  // Where the design's window shows the instruction text, between the slider and the test number,
+  // at every height: centred in the whole panel it ran into the controls.
+  c.BlurbLabel->setGeometry(kBlurbMargin, kBlurbTextTop,
                             std::max(0, c.BlurbPanel->width() - 2 * kBlurbMargin),
-                            std::max(0, c.BlurbPanel->height() - 2 * kBlurbMargin));
+                            kBlurbTextHeight);
   c.ResultMemo->setGeometry(kLeftColumnWidth, 0, kResultMemoWidth, height);
   const int detailLeft = kLeftColumnWidth + kResultMemoWidth;
   c.Memo1->setGeometry(detailLeft, 0, std::max(0, client.width() - detailLeft), height);

@@ -2,7 +2,9 @@
 
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace station {
 
@@ -21,6 +23,30 @@ QColor MarkColourOn(const QColor& background) {
   const QColor black(Qt::black);
   const QColor white(Qt::white);
   return ContrastRatio(black, background) >= ContrastRatio(white, background) ? black : white;
+}
+
+// Pulls the ring's outer edge back from every other control it would cover: tightly stacked
+// controls (the check boxes, the sequence button over the slider) keep their edges visible, and
+// the ring gives way on that side, into the focused control if the two touch.
+QRect GiveWay(QRect outer, const QWidget& control, const QWidget& panel, const QWidget& mark) {
+  const QRect own = control.geometry();
+  for (const QWidget* other : panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (other == &control || other == &mark || other->isHidden()) continue;
+    const QRect g = other->geometry();
+    if (!outer.intersects(g)) continue;
+    const QPoint d = g.center() - own.center();
+    const bool vertical = std::abs(d.y()) * own.width() >= std::abs(d.x()) * own.height();
+    if (vertical && d.y() > 0) {
+      outer.setBottom(std::min(outer.bottom(), g.top() - 1));
+    } else if (vertical) {
+      outer.setTop(std::max(outer.top(), g.bottom() + 1));
+    } else if (d.x() > 0) {
+      outer.setRight(std::min(outer.right(), g.left() - 1));
+    } else {
+      outer.setLeft(std::max(outer.left(), g.right() + 1));
+    }
+  }
+  return outer;
 }
 
 // The panel's child that is or holds `w`.
@@ -53,11 +79,13 @@ void FocusMark::Follow(const QWidget* focused) {
     hide();
     return;
   }
-  // Outside the control; where the panel's edge cuts it off, the ring lies on the control's edge.
+  // Outside the control; where the panel's edge or a neighbour cuts it off, the ring lies on the
+  // control's edge.
   const QRect ring =
-      control->geometry()
-          .adjusted(-kFocusMarkWidth, -kFocusMarkWidth, kFocusMarkWidth, kFocusMarkWidth)
-          .intersected(panel_.rect());
+      GiveWay(control->geometry()
+                  .adjusted(-kFocusMarkWidth, -kFocusMarkWidth, kFocusMarkWidth, kFocusMarkWidth)
+                  .intersected(panel_.rect()),
+              *control, panel_, *this);
   setGeometry(ring);
   const QRect inside =
       rect().adjusted(kFocusMarkWidth, kFocusMarkWidth, -kFocusMarkWidth, -kFocusMarkWidth);

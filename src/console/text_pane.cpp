@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 
 #include "console/text_codec.h"
@@ -22,6 +23,10 @@ TextPane::TextPane(QWidget* parent, Options options)
   viewport()->setBackgroundRole(QPalette::Base);
   setAttribute(Qt::WA_InputMethodEnabled, !options_.readOnly);
   textOption_.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  dragScroll_ = new QTimer(this);
+  dragScroll_->setObjectName(QStringLiteral("dragScroll"));
+  dragScroll_->setInterval(50);
+  connect(dragScroll_, &QTimer::timeout, this, [this] { DragScrollStep(); });
 }
 
 std::string TextPane::Line(int index) const {
@@ -53,8 +58,11 @@ void TextPane::DoClear() {
   removedLines_ = 0;
   noticeShown_ = false;
   cursor_ = anchor_ = TextPosition{};
+  history_.Forget();
+  columnX_.reset();
   UpdateScrollRange();
   viewport()->update();
+  SelectionChanged();
 }
 
 void TextPane::DropOldestLines() {
@@ -67,6 +75,8 @@ void TextPane::DropOldestLines() {
   removedLines_ += static_cast<std::uint64_t>(excess);
   store_.Prepend(EarlierLinesRemovedNotice(removedLines_));
   noticeShown_ = true;
+  // Every line moved up: a line index taken before no longer names its line.
+  Renumbered();
   ShiftPositions(before - LineCount());
 }
 
@@ -75,6 +85,7 @@ void TextPane::ShiftPositions(int removedFront) {
     p->line -= removedFront;
     if (p->line < 1) *p = TextPosition{};  // its line is gone
   }
+  history_.LinesRemovedFromFront(removedFront);
 }
 
 QString TextPane::SelectedText() const {
@@ -90,8 +101,10 @@ QString TextPane::SelectedText() const {
 
 void TextPane::SelectAll() {
   anchor_ = TextPosition{};
-  cursor_ = Clamped(TextPosition{LineCount() - 1, std::numeric_limits<int>::max()});
+  cursor_ = store_.EndPosition();
+  history_.CloseStep();
   viewport()->update();
+  SelectionChanged();
 }
 
 void TextPane::Copy() const {

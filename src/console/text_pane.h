@@ -6,22 +6,22 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 #include <QTextOption>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/line_store.h"
+#include "console/text_pane_history.h"
 #include "log/pane.h"
 
+class QMenu;
+class QMimeData;
 class QTextLayout;
+class QTimer;
 
 namespace station {
-
-struct TextPosition {
-  int line = 0;
-  int column = 0;  // characters (one a byte) before the position
-  friend auto operator<=>(const TextPosition&, const TextPosition&) = default;
-};
 
 // The first line of a pane that dropped its oldest lines.
 std::string EarlierLinesRemovedNotice(std::uint64_t removed);
@@ -47,6 +47,16 @@ class TextPane final : public QAbstractScrollArea, public Pane {
   QString SelectedText() const;
   void SelectAll();
   void Copy() const;
+  void Cut();
+  void Paste();
+  void DeleteSelection();
+  bool CanUndo() const { return !options_.readOnly && history_.CanUndo(); }
+  bool CanRedo() const { return !options_.readOnly && history_.CanRedo(); }
+  void Undo();
+  void Redo();
+  // The menu of a right click or the Menu key, its items enabled as they apply now; the caller
+  // owns it.
+  QMenu* CreateContextMenu();
 
  protected:
   void DoAppendLines(const std::vector<std::string>& lines) override;
@@ -60,6 +70,9 @@ class TextPane final : public QAbstractScrollArea, public Pane {
   void inputMethodEvent(QInputMethodEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
@@ -70,20 +83,45 @@ class TextPane final : public QAbstractScrollArea, public Pane {
   int Rows(int line) const;
   int RowHeight() const;
   int VisibleRows() const;
+  int LastWholeRowY() const;  // the lowest point of the last row wholly in view
   int LastTopLine() const;
   void UpdateScrollRange();
   void ScrollToEnd();
   void EnsureCursorVisible();
   TextPosition PositionAt(QPoint point) const;
+  QPoint CursorPoint() const;  // the bottom left of the cursor, in the viewport
 
-  // The operator's keys and edits (text_pane_input.cpp).
+  // Screen rows of wrapped lines (text_pane_rows.cpp).
+  qreal CursorX(TextPosition p) const;
+  TextPosition RowAbove(TextPosition p, qreal x) const;
+  TextPosition RowBelow(TextPosition p, qreal x) const;
+  TextPosition RowStart(TextPosition p) const;
+  TextPosition RowEnd(TextPosition p) const;
+
+  // The operator's keys (text_pane_input.cpp).
   bool MoveKey(const QKeyEvent& event);
   bool EditKey(const QKeyEvent& event);
+  bool HistoryKey(const QKeyEvent& event);
   void MoveCursor(TextPosition to, bool select);
-  TextPosition Clamped(TextPosition p) const;
-  void InsertText(const QString& text);
-  void DeleteSelection();
-  void EditedLine(int line);
+  TextPosition Clamped(TextPosition p) const { return store_.Clamped(p); }
+  TextPosition WordLeft(TextPosition p) const;
+  TextPosition WordRight(TextPosition p) const;
+
+  // Edits, each one step of the history (text_pane_edit.cpp).
+  void InsertText(const QString& text, EditKind kind);
+  void Replace(TextPosition from, TextPosition to, const TextSpan& text, EditKind kind);
+  TextPosition Apply(TextPosition from, TextPosition to, const TextSpan& text);
+  void ApplyStep(const std::optional<TextEdit>& edit);
+  void AfterEdit();
+
+  // The mouse (text_pane_mouse.cpp).
+  enum class SelectBy { Character, Word, Line };
+  void SelectUnits(TextPosition at, bool extend);
+  void DragScrollStep();
+
+  // The X11 primary selection (text_pane_primary.cpp).
+  void SelectionChanged();
+  void PastePrimary(QPoint at);
 
   // The limit (text_pane.cpp).
   void DropOldestLines();
@@ -94,6 +132,16 @@ class TextPane final : public QAbstractScrollArea, public Pane {
   QTextOption textOption_;
   TextPosition cursor_;
   TextPosition anchor_;
+  TextPaneHistory history_;
+  std::optional<qreal> columnX_;  // where Up and Down keep the cursor, across shorter lines
+  SelectBy selectBy_ = SelectBy::Character;
+  TextPosition unitFrom_, unitTo_;  // the word or line first selected by a double or triple click
+  quint64 doubleClickTime_ = 0;
+  QPoint doubleClickAt_;
+  bool doubleClicked_ = false;
+  QTimer* dragScroll_ = nullptr;  // scrolls on while a drag is held past the edge
+  QPoint dragAt_;
+  QPointer<QMimeData> primary_;     // what this pane offers as the primary selection
   std::uint64_t removedLines_ = 0;  // since the last clear
   bool noticeShown_ = false;        // line 0 is the notice
 };

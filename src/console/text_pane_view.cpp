@@ -60,6 +60,10 @@ int TextPane::VisibleRows() const {
   return std::max(1, (viewport()->height() - 2 * kMargin) / RowHeight());
 }
 
+int TextPane::LastWholeRowY() const {
+  return kMargin + VisibleRows() * RowHeight() - 1;
+}
+
 int TextPane::LastTopLine() const {
   // Walks back from the end only as far as the view reaches.
   const int available = VisibleRows();
@@ -156,6 +160,21 @@ void TextPane::paintEvent(QPaintEvent*) {
   if (hasFocus() && LineCount() == 0) {
     painter.fillRect(QRect(kMargin, kMargin, 1, rowHeight), colours.color(QPalette::Text));
   }
+}
+
+QPoint TextPane::CursorPoint() const {
+  const int rowHeight = RowHeight();
+  int y = kMargin;
+  for (int line = TopLine(); line < cursor_.line && y < viewport()->height(); ++line) {
+    y += Rows(line) * rowHeight;
+  }
+  if (cursor_.line < TopLine() || LineCount() == 0) return {kMargin, kMargin + rowHeight};
+  QTextLayout layout;
+  LayOut(layout, cursor_.line);
+  const QTextLine row = layout.lineForTextPosition(cursor_.column);
+  if (!row.isValid()) return {kMargin, y + rowHeight};
+  return {kMargin + static_cast<int>(row.cursorToX(cursor_.column)),
+          std::min(y + (row.lineNumber() + 1) * rowHeight, viewport()->height())};
 }
 
 TextPosition TextPane::PositionAt(QPoint point) const {

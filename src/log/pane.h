@@ -7,8 +7,8 @@
 
 namespace station {
 
-// A line of a pane as it stood when it was logged: the pane's clear generation travels with the
-// index, so that a mark meant for a line that a clear has since removed never lands on a new one.
+// A line of a pane as it stood when it was logged: the pane's generation travels with the index, so
+// that a mark meant for a line that has since been cleared away or moved never lands on another.
 struct LineIndex {
   std::int32_t index = -1;  // -1: no line
   std::uint64_t generation = 0;
@@ -28,6 +28,8 @@ class Pane {
     ++generation_;
     DoClear();
   }
+  // Changes on a clear, and in a pane that calls Renumbered whenever its lines take other
+  // indices. A pane whose lines move otherwise (an editable QPlainTextEdit's) must not take marks.
   std::uint64_t Generation() const { return generation_; }
 
   std::vector<std::string> Lines() const;
@@ -36,6 +38,9 @@ class Pane {
   virtual void DoAppendLines(const std::vector<std::string>& lines) = 0;
   virtual void DoAppendToLine(int index, const std::string& text) = 0;
   virtual void DoClear() = 0;
+  // For a pane whose lines take other indices without a clear: its oldest dropped at a limit,
+  // or lines split or joined by the operator.
+  void Renumbered() { ++generation_; }
 
  private:
   std::uint64_t generation_ = 0;

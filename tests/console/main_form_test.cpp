@@ -164,12 +164,20 @@ TEST_F(MainFormTest, ColumnsFollowTheWindowSize) {
     EXPECT_EQ(Control<QWidget>(*form, "DetectGroup")->geometry(), QRect(0, 0, 297, 81));
     EXPECT_EQ(Control<QWidget>(*form, "PassFailLabel")->geometry(), QRect(0, 81, 297, 24));
     EXPECT_EQ(Control<QWidget>(*form, "BlurbPanel")->geometry(), QRect(0, 105, 297, h - 105));
-    EXPECT_EQ(Control<QWidget>(*form, "BlurbLabel")->geometry(), QRect(8, 8, 281, h - 121));
+    // The instruction text keeps its place among the controls at every height.
+    EXPECT_EQ(Control<QWidget>(*form, "BlurbLabel")->geometry(), QRect(8, 141, 281, 138));
     EXPECT_EQ(Control<QWidget>(*form, "ResultMemo")->geometry(), QRect(297, 0, 488, h));
     EXPECT_EQ(Control<QWidget>(*form, "Memo1")->geometry(), QRect(785, 0, c.detailWidth, h));
   }
   form->resize(kClientWidth, kClientHeight);
-  EXPECT_EQ(Control<QWidget>(*form, "BlurbLabel")->size(), QSize(281, 404));
+  // Centred where the design's panel centres it, clear of every control.
+  const QRect text = Control<QWidget>(*form, "BlurbLabel")->geometry();
+  EXPECT_EQ(text.center().y(), 8 + 404 / 2 - 1);
+  auto* panel = Control<QWidget>(*form, "BlurbPanel");
+  for (QWidget* control : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (control->objectName() == "BlurbLabel" || control->objectName() == "FocusMark") continue;
+    EXPECT_FALSE(text.intersects(control->geometry())) << control->objectName().toStdString();
+  }
   EXPECT_EQ(Control<QLabel>(*form, "BlurbLabel")->alignment(), Qt::AlignCenter);
   EXPECT_TRUE(Control<QLabel>(*form, "BlurbLabel")->wordWrap());
 }
@@ -238,12 +246,14 @@ TEST_F(MainFormTest, BannerShowsEachStateOnceAndIgnoresAnUnchangedOne) {
   }
 }
 
-TEST_F(MainFormTest, KeyboardFocusFollowsTheDesignOrder) {
-  const char* order[] = {"ResultMemo",    "TrackBar1",  "ClearRefFIFO",  "ClearUutFIFO",
-                         "TestsList",     "RunList",    "AddButton",     "SubButton",
-                         "ClrRefHard",    "ClrUUTHard", "VerboseLog",    "TestNewButton",
-                         "RunSingleTest", "TestNumber", "CheckFifoSize", "CheckDioConfig",
-                         "CheckSlowDio",  "Memo1"};
+// Through the panel top to bottom, left to right, as a Windows dialog tabs; once it went top,
+// bottom, top five times.
+TEST_F(MainFormTest, KeyboardFocusMovesInReadingOrder) {
+  const char* order[] = {"ResultMemo",    "TestsList",     "AddButton",      "SubButton",
+                         "RunList",       "CheckFifoSize", "CheckDioConfig", "CheckSlowDio",
+                         "VerboseLog",    "TestNewButton", "TrackBar1",      "TestNumber",
+                         "RunSingleTest", "ClrRefHard",    "ClrUUTHard",     "ClearRefFIFO",
+                         "ClearUutFIFO",  "Memo1"};
   std::vector<QWidget*> controls;
   for (const char* name : order) controls.push_back(Control<QWidget>(*form, name));
   // Walk the focus chain once round; a control counts where it or its inner editor first appears.

@@ -121,7 +121,15 @@ TEST_F(OperatorInputTest, TheFocusedControlOnThePanelWearsAPlainlyVisibleMark) {
     control->setFocus();
     ASSERT_TRUE(control->hasFocus());
     EXPECT_TRUE(mark->isVisible());
-    EXPECT_EQ(mark->geometry(), designed.adjusted(-2, -2, 2, 2).intersected(panel->rect()));
+    // Around the control, but never over another control's edge: there it gives way.
+    EXPECT_TRUE(
+        designed.adjusted(-2, -2, 2, 2).intersected(panel->rect()).contains(mark->geometry()));
+    const QRegion ring = mark->mask().translated(mark->pos());
+    for (QWidget* other : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (other == control || other == mark || other->isHidden()) continue;
+      EXPECT_FALSE(ring.intersects(other->geometry())) << other->objectName().toStdString();
+    }
+    EXPECT_FALSE(ring.isEmpty());
     EXPECT_EQ(control->geometry(), designed);
     // A ring: the control itself stays uncovered, but for an edge that the panel cuts off.
     EXPECT_FALSE(mark->mask().contains(mark->mapFromParent(designed.center())));

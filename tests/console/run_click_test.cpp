@@ -63,8 +63,9 @@ TEST_F(RunClickTest, CloseDuringARunTakesEffectWhenTheRunHasEnded) {
   });
   Click("RunSingleTest");
   EXPECT_TRUE(closeSeenDuringRun);
-  // The wait is told at once, on the window and to the desktop.
-  EXPECT_EQ(titleDuringRun, title + QString::fromUtf8(" \u2014 closing when this run ends"));
+  // The wait is told at once, on the window and to the desktop, first where a shortened caption
+  // still shows it.
+  EXPECT_EQ(titleDuringRun, QString::fromUtf8("Closing when this run ends \u2014 ") + title);
   EXPECT_EQ(form->windowTitle(), titleDuringRun);
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), titleDuringRun);
   EXPECT_EQ(station.log.ResultPane().Line(0), "Overall: PASS");  // not cut short
