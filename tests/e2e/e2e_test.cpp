@@ -48,9 +48,11 @@ TEST(EndToEndTest, RepeatedRunsReportEachVerdictAndTheDetailPane) {
                       "Test 2 => Reference board writing to test board (40MHz clock source)."),
             outcome.out.end());
 
-  std::ifstream file(detail);
   std::string first;
-  std::getline(file, first);
+  {
+    std::ifstream file(detail);  // closed before the removal, which Windows refuses otherwise
+    std::getline(file, first);
+  }
   EXPECT_EQ(first, "Memo1");
   std::filesystem::remove(detail);
 }
