@@ -22,7 +22,7 @@
 #include "console/main_form_controls.h"
 #include "console/main_form_fonts.h"
 #include "console/qt_pane.h"
-#include "console/station_app.h"
+#include "console/window_application.h"
 #include "heap_usage.h"
 #include "log/memory_pane.h"
 #include "thread_cpu_time.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "console/qt_pane.h"
-#include "console/run_record_saver.h"
 #include "log/log.h"
+#include "operator/run_record_saver.h"
 #include "records/record_time.h"
 #include "records/sqlite_record_store.h"
 

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <algorithm>
@@ -19,7 +20,6 @@
 #include "console/test_number_edit.h"
 #include "console/text_codec.h"
 #include "console/text_pane.h"
-#include "engine/detection_tick.h"
 
 namespace station {
 
@@ -27,18 +27,14 @@ namespace {
 
 constexpr int kCheckTimeMs = 100;
 
-DeviceLibraryPtr OrNoBoards(DeviceLibraryPtr library) {
-  return library ? std::move(library) : std::make_shared<NoBoardsLibrary>();
-}
-
 }  // namespace
 
 TMainForm::TMainForm(FormSetup setup)
     : setup_(std::move(setup)),
       c_(BuildMainFormControls(*this)),
       resultPane_(*c_.ResultMemo),
-      station_(OrNoBoards(setup_.library), resultPane_, *c_.Memo1),
-      recordSaver_(setup_.records, GetVersionString(setup_.version), station_.log.Queue()) {
+      model_({.library = setup_.library, .clock = setup_.clock}, resultPane_, *c_.Memo1),
+      recordSaver_(setup_.records, GetVersionString(setup_.version), model_.station().log.Queue()) {
   setObjectName(QStringLiteral("MainForm"));
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, palette.color(QPalette::Button));
@@ -55,9 +51,11 @@ TMainForm::TMainForm(FormSetup setup)
   CheckTime_->setObjectName(QStringLiteral("CheckTime"));
   CheckTime_->setInterval(kCheckTimeMs);
   ConnectHandlers();
+  model_.SetRecorder(&recordSaver_);
+  model_.Attach(this);
   FormCreate();
   // Its first tick comes once the event loop runs.
-  StartCheckTime();
+  model_.StartCheckTime();
 }
 
 TMainForm::~TMainForm() {
@@ -70,10 +68,11 @@ void TMainForm::FormCreate() {
                  QString::fromStdString(setup_.captionSuffix));
   perfFrequency_ = setup_.clock->Frequency();
   TrackBar1Change(c_.TrackBar1);
+  Show(ModelChange::DetectionLabels);
   // The queue's notification: one queued flush at a time, run on this window's thread.
-  flushNotifier_ =
-      std::make_shared<FlushNotifier>(this, [this] { station_.log.FlushPendingLog(); });
-  station_.log.Queue()->SetNotifier([notifier = flushNotifier_] { notifier->Notify(); });
+  Log& log = model_.station().log;
+  flushNotifier_ = std::make_shared<FlushNotifier>(this, [&log] { log.FlushPendingLog(); });
+  log.Queue()->SetNotifier([notifier = flushNotifier_] { notifier->Notify(); });
   QGuiApplication::setApplicationDisplayName(windowTitle());
   c_.DetectGroup->move(0, 0);  // stays above the banner
   c_.BlurbLabel->setText(QString::fromLatin1(kBlurbText));
@@ -84,15 +83,14 @@ void TMainForm::FormCreate() {
 void TMainForm::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
-  StopCheckTime();
   // First the queue (it forgets its notifier under its lock), then the window's end of the
   // notification, for a thread that was already inside it.
-  station_.log.Queue()->Close();
+  model_.Close();
   if (flushNotifier_) flushNotifier_->Detach();
 }
 
 void TMainForm::CheckTimeTimerTick() {
-  CheckTimeTimer(station_, *this);
+  model_.DetectionTick();
   emit DetectionTicked();
 }
 
@@ -103,7 +101,7 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   // The run holds the engine's state on this thread's stack: let it end, then close.
-  if (station_.runInProgress) {
+  if (model_.RunInProgress()) {
     if (!closeAfterRun_) {
       closeAfterRun_ = true;
       // The wait can last up to the watchdog's 32 s: say so at once. The application's name is
@@ -119,7 +117,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-// Console ---------------------------------------------------------------------------------------
+// OperatorView ----------------------------------------------------------------------------------
 
 namespace {
 
@@ -132,29 +130,45 @@ void SetChangedText(QLabel& label, const std::string& text) {
 
 }  // namespace
 
-void TMainForm::SetDetRefLabel(const std::string& text) {
-  SetChangedText(*c_.DetRefLabel, text);
+void TMainForm::Show(ModelChange change) {
+  switch (change) {
+    case ModelChange::DetectionLabels:
+      SetChangedText(*c_.DetRefLabel, model_.DetRefLabel());
+      SetChangedText(*c_.DetTestLabel, model_.DetTestLabel());
+      break;
+    case ModelChange::SequenceButton:
+      c_.TestNewButton->setEnabled(model_.SequenceButtonEnabled());
+      break;
+    case ModelChange::Banner:
+      ShowBanner(model_.Banner());
+      break;
+    case ModelChange::Clock: {
+      const QSignalBlocker quiet(c_.TrackBar1);
+      c_.TrackBar1->setValue(model_.SliderPosition());
+      c_.Label4->setText(QString::number(model_.SliderPosition()) + QStringLiteral(" MHz"));
+      break;
+    }
+    case ModelChange::Lists:
+      ShowLists();
+      break;
+    case ModelChange::Options:
+      ShowOptions();
+      break;
+    case ModelChange::RunHold:
+      ShowRunHold();
+      break;
+    case ModelChange::TestNumber:
+      // The field shows what the operator typed and corrects itself when it loses the focus.
+      break;
+  }
 }
 
-void TMainForm::SetDetTestLabel(const std::string& text) {
-  SetChangedText(*c_.DetTestLabel, text);
-}
-
-void TMainForm::SetTestNewButtonEnabled(bool enabled) {
-  c_.TestNewButton->setEnabled(enabled);
-}
-
-bool TMainForm::IsCheckTimeEnabled() const {
-  return checkTimeEnabled_;
-}
-void TMainForm::StopCheckTime() {
-  checkTimeEnabled_ = false;
-  CheckTime_->stop();
-}
-void TMainForm::StartCheckTime() {
-  if (destroyed_) return;
-  checkTimeEnabled_ = true;
-  if (setup_.detectionTimer == DetectionTimer::Runs) CheckTime_->start();
+void TMainForm::SetDetectionTimer(DetectionTimerState state) {
+  if (state == DetectionTimerState::Stopped) {
+    CheckTime_->stop();
+  } else if (!destroyed_ && setup_.detectionTimer == DetectionTimer::Runs) {
+    CheckTime_->start();
+  }
 }
 
 void TMainForm::ShowBanner(StatusCode state) {
@@ -169,7 +183,6 @@ void TMainForm::ShowBanner(StatusCode state) {
       text = QStringLiteral("Testing...");
       background = QColor(0, 0, 255);
       foreground = Qt::white;
-      runShownTesting_ = true;
       break;
     case kPass:
       text = QStringLiteral("PASS");
@@ -200,34 +213,6 @@ void TMainForm::SetBannerText(const QString& text) {
   const int shift = text.isEmpty() ? 0 : lineCentredBaseline - inkCentredBaseline;
   c_.PassFailLabel->setContentsMargins(0, std::max(0, -2 * shift), 0, std::max(0, 2 * shift));
   c_.PassFailLabel->setText(text);
-}
-
-bool TMainForm::CheckDioConfig() const {
-  return c_.CheckDioConfig->isChecked();
-}
-bool TMainForm::CheckSlowDio() const {
-  return c_.CheckSlowDio->isChecked();
-}
-bool TMainForm::CheckFifoSize() const {
-  return c_.CheckFifoSize->isChecked();
-}
-
-int TMainForm::TestNumber() const {
-  // The field is pulled into range when it loses the focus; a click made without taking the focus
-  // must still never hand the engine a test that does not exist.
-  return std::clamp(c_.TestNumber->Value(), TestNumberEdit::kMin, TestNumberEdit::kMax);
-}
-
-std::vector<std::string> TMainForm::RunListEntries() const {
-  std::vector<std::string> entries;
-  for (int i = 0; i < c_.RunList->count(); ++i) {
-    entries.push_back(ToWindows1252(c_.RunList->item(i)->text()));
-  }
-  return entries;
-}
-
-int TMainForm::SliderPosition() const {
-  return c_.TrackBar1->value();
 }
 
 void TMainForm::ProcessMessages() {

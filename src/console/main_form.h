@@ -1,5 +1,6 @@
 // The station's one window: the detection panel, the status banner, the operator's controls and
-// the two text panes. It owns the station's state and hands it to the engine by reference.
+// the two text panes. A view of the operator model: widgets hand what the operator did to the
+// model, and show what the model says.
 #pragma once
 
 #include <QWidget>
@@ -11,11 +12,12 @@
 #include "console/main_form_controls.h"
 #include "console/main_form_focus_mark.h"
 #include "console/qt_pane.h"
-#include "console/run_record_saver.h"
-#include "console/version.h"
+#include "console/run_controls_hold.h"
 #include "engine/clock.h"
-#include "engine/console.h"
 #include "engine/station.h"
+#include "operator/operator_model.h"
+#include "operator/run_record_saver.h"
+#include "operator/version.h"
 
 class QAbstractButton;
 class QSlider;
@@ -49,14 +51,15 @@ struct FormSetup {
   RecordsSetup records;
 };
 
-class TMainForm final : public QWidget, public Console {
+class TMainForm final : public QWidget, public OperatorView {
   Q_OBJECT
 
  public:
   explicit TMainForm(FormSetup setup);
   ~TMainForm() override;
 
-  Station& station() { return station_; }
+  OperatorModel& model() { return model_; }
+  Station& station() { return model_.station(); }
   RunRecordSaver& recordSaver() { return recordSaver_; }
   const MainFormControls& controls() const { return c_; }
   std::int64_t PerfFrequency() const { return perfFrequency_; }
@@ -73,20 +76,11 @@ class TMainForm final : public QWidget, public Console {
   void ClrRefHardClick(QObject* sender);
   void TestButtonClick(QObject* sender);
 
-  // Console
-  void SetDetRefLabel(const std::string& text) override;
-  void SetDetTestLabel(const std::string& text) override;
-  void SetTestNewButtonEnabled(bool enabled) override;
-  bool IsCheckTimeEnabled() const override;
-  void StopCheckTime() override;
-  void StartCheckTime() override;
-  void ShowBanner(StatusCode state) override;
-  bool CheckDioConfig() const override;
-  bool CheckSlowDio() const override;
-  bool CheckFifoSize() const override;
-  int TestNumber() const override;
-  std::vector<std::string> RunListEntries() const override;
-  int SliderPosition() const override;
+  bool IsCheckTimeEnabled() const { return model_.IsCheckTimeEnabled(); }
+
+  // OperatorView
+  void Show(ModelChange change) override;
+  void SetDetectionTimer(DetectionTimerState state) override;
   void ProcessMessages() override;
 
  signals:
@@ -103,7 +97,11 @@ class TMainForm final : public QWidget, public Console {
  private:
   void FormCreate();
   void ConnectHandlers();
-  void ClearFifo(QObject* sender, QAbstractButton* refButton, bool hard);
+  void ClearFifo(QObject* sender, QAbstractButton* refButton, FifoClear kind);
+  void ShowBanner(StatusCode state);
+  void ShowLists();
+  void ShowOptions();
+  void ShowRunHold();
   // Keys and wheel as an operator used to Windows expects them; true when the event is used up.
   bool OperatorKeyOrWheel(QObject* watched, QEvent* event);
   void SetBannerText(const QString& text);
@@ -111,15 +109,14 @@ class TMainForm final : public QWidget, public Console {
   FormSetup setup_;
   MainFormControls c_;
   QtPane resultPane_;
-  Station station_;
+  OperatorModel model_;
   RunRecordSaver recordSaver_;
   QTimer* CheckTime_ = nullptr;
-  bool checkTimeEnabled_ = false;  // what the engine sees; the timer runs only when it should
+  std::optional<RunControlsHold> runHold_;  // while the model holds the run's controls
   FocusMark* focusMark_ = nullptr;
   FlushNotifierPtr flushNotifier_;
   std::int64_t perfFrequency_ = 0;
   bool closeAfterRun_ = false;
-  bool runShownTesting_ = false;  // the banner showed "Testing..." during the current click
   bool destroyed_ = false;
 };
 

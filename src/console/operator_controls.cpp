@@ -3,8 +3,10 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 
@@ -13,7 +15,6 @@
 #include "console/run_controls_hold.h"
 #include "console/test_number_edit.h"
 #include "console/text_codec.h"
-#include "engine/test_sequence.h"
 
 namespace station {
 
@@ -39,14 +40,32 @@ bool IsSliderKey(int key) {
   }
 }
 
-// Moves the selected entry of `from` to `to`; `to` places it (at its end, or sorted).
-void MoveSelectedEntry(QListWidget& from, QListWidget& to) {
-  const QList<QListWidgetItem*> selected = from.selectedItems();
-  if (selected.isEmpty()) return;
-  QListWidgetItem* item = from.takeItem(from.row(selected.first()));
-  to.addItem(item->text());
-  delete item;
-  if (from.count() > 0) from.setCurrentRow(0);
+std::optional<std::string> SelectedEntry(const QListWidget& list) {
+  const QList<QListWidgetItem*> selected = list.selectedItems();
+  if (selected.isEmpty()) return std::nullopt;
+  return ToWindows1252(selected.first()->text());
+}
+
+// The list as the model holds it; its signals stay quiet, since nothing here is the operator's.
+void ShowList(QListWidget& list, const std::vector<std::string>& entries,
+              const std::optional<std::string>& selected) {
+  const QSignalBlocker quiet(&list);
+  QStringList shown;
+  for (const std::string& entry : entries) shown << FromWindows1252(entry);
+  QStringList current;
+  for (int i = 0; i < list.count(); ++i) current << list.item(i)->text();
+  if (current != shown) {
+    list.clear();
+    list.addItems(shown);
+  }
+  const auto found = selected ? list.findItems(FromWindows1252(*selected), Qt::MatchExactly)
+                              : QList<QListWidgetItem*>();
+  if (found.isEmpty()) {
+    list.clearSelection();
+    list.setCurrentRow(-1);
+  } else if (list.currentItem() != found.first() || !found.first()->isSelected()) {
+    list.setCurrentItem(found.first());
+  }
 }
 
 }  // namespace
@@ -60,6 +79,11 @@ void TMainForm::ConnectHandlers() {
   connect(c_.TrackBar1, &QSlider::sliderReleased, this, [this] { TrackBar1Change(c_.TrackBar1); });
   c_.TrackBar1->installEventFilter(this);
 
+  for (const auto& [list, which] :
+       {std::pair{c_.TestsList, TestList::Available}, std::pair{c_.RunList, TestList::RunOrder}}) {
+    connect(list, &QListWidget::itemSelectionChanged, this,
+            [this, list, which] { model_.Select(which, SelectedEntry(*list)); });
+  }
   connect(c_.AddButton, &QPushButton::clicked, this, &TMainForm::AddButtonClick);
   connect(c_.SubButton, &QPushButton::clicked, this, &TMainForm::SubButtonClick);
   for (QPushButton* button : {c_.ClearRefFIFO, c_.ClearUutFIFO}) {
@@ -74,9 +98,18 @@ void TMainForm::ConnectHandlers() {
   for (QPushButton* button : c_.BlurbPanel->findChildren<QPushButton*>()) {
     button->installEventFilter(this);
   }
-  // The stream reader reads this one option itself, from its own thread.
-  connect(c_.VerboseLog, &QCheckBox::toggled, this,
-          [this](bool checked) { station_.verboseLog->store(checked); });
+  for (const auto& [box, option] : {std::pair{c_.CheckDioConfig, OperatorOption::CheckDioConfig},
+                                    std::pair{c_.CheckSlowDio, OperatorOption::CheckSlowDio},
+                                    std::pair{c_.CheckFifoSize, OperatorOption::CheckFifoSize},
+                                    std::pair{c_.VerboseLog, OperatorOption::VerboseLog}}) {
+    connect(box, &QCheckBox::toggled, this,
+            [this, option](bool checked) { model_.SetOption(option, checked); });
+  }
+  // What the operator types, as the number it holds; the field corrects its text itself.
+  if (auto* typed = c_.TestNumber->findChild<QLineEdit*>()) {
+    connect(typed, &QLineEdit::textChanged, this,
+            [this] { model_.SetTestNumber(c_.TestNumber->Value()); });
+  }
 }
 
 bool TMainForm::OperatorKeyOrWheel(QObject* watched, QEvent* event) {
@@ -111,75 +144,67 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-// The handlers below change nothing while a run holds the window: their controls are disabled
-// then, and a change that reaches them anyway (a queued signal) must not touch the run's plan,
-// panes or boards.
+// The handlers hand what the operator did to the model, which refuses it while a run holds the
+// station; its controls are shown disabled then.
 
 void TMainForm::TrackBar1Change(QSlider* sender) {
-  if (station_.runInProgress) return;
-  c_.Label4->setText(QString::number(sender->value()) + QStringLiteral(" MHz"));
-  const auto mhz = static_cast<std::uint32_t>(c_.TrackBar1->value());
-  for (auto& row : station_.plan) ApplySliderClock(row, mhz);
-  station_.log.ClearResult();
-  station_.PlanAnnounced = false;
+  model_.MoveSlider(sender->value());
 }
 
 void TMainForm::AddButtonClick() {
-  if (station_.runInProgress) return;
-  MoveSelectedEntry(*c_.TestsList, *c_.RunList);
+  model_.MoveSelected(TestList::Available);
 }
 
 void TMainForm::SubButtonClick() {
-  if (station_.runInProgress) return;
-  MoveSelectedEntry(*c_.RunList, *c_.TestsList);
+  model_.MoveSelected(TestList::RunOrder);
 }
 
 void TMainForm::ClearRefFIFOClick(QObject* sender) {
-  ClearFifo(sender, c_.ClearRefFIFO, false);
+  ClearFifo(sender, c_.ClearRefFIFO, FifoClear::Soft);
 }
 
 void TMainForm::ClrRefHardClick(QObject* sender) {
-  ClearFifo(sender, c_.ClrRefHard, true);
+  ClearFifo(sender, c_.ClrRefHard, FifoClear::Hard);
 }
 
-void TMainForm::ClearFifo(QObject* sender, QAbstractButton* refButton, bool hard) {
-  if (station_.runInProgress) return;
-  const bool reference = sender == refButton;
-  const DeviceIndex board =
-      reference ? station_.roles.RefBoard.load() : station_.roles.UutBoard.load();
-  if (board >= static_cast<DeviceIndex>(kMaxDevices)) return;  // no board of that role
-  station_.log.LogDetail(
-      std::string(reference ? "Clearing Reference Board (" : "Clearing Board Under Test (") +
-      std::to_string(board) + (hard ? ") FIFO HARD" : ") FIFO"));
-  // A maintenance action outside any run: the operator sees its effect in the next run.
-  static_cast<void>(
-      station_.library->TERVEX_ClearFIFO(board, hard ? kClearFifoHard : kClearFifoSoft));
+void TMainForm::ClearFifo(QObject* sender, QAbstractButton* refButton, FifoClear kind) {
+  model_.ClearFifo(sender == refButton ? BoardRole::Reference : BoardRole::UnderTest, kind);
+}
+
+void TMainForm::ShowLists() {
+  ShowList(*c_.TestsList, model_.Entries(TestList::Available),
+           model_.Selected(TestList::Available));
+  ShowList(*c_.RunList, model_.Entries(TestList::RunOrder), model_.Selected(TestList::RunOrder));
+}
+
+void TMainForm::ShowRunHold() {
+  if (model_.ControlsHeld()) {
+    runHold_.emplace(RunSetupControls(c_));
+  } else {
+    runHold_.reset();
+  }
+}
+
+void TMainForm::ShowOptions() {
+  for (const auto& [box, option] : {std::pair{c_.CheckDioConfig, OperatorOption::CheckDioConfig},
+                                    std::pair{c_.CheckSlowDio, OperatorOption::CheckSlowDio},
+                                    std::pair{c_.CheckFifoSize, OperatorOption::CheckFifoSize},
+                                    std::pair{c_.VerboseLog, OperatorOption::VerboseLog}}) {
+    const QSignalBlocker quiet(box);
+    box->setChecked(model_.Option(option));
+  }
 }
 
 void TMainForm::TestButtonClick(QObject* sender) {
-  const bool single = sender == c_.RunSingleTest;
-  // A click during a run (the run handles events while it waits) starts nothing; the engine
-  // refuses it, and the click in progress keeps its own bookkeeping.
-  if (station_.runInProgress) {
-    // Refused: it starts no run, so it has no outcome to keep.
-    static_cast<void>(::station::TestButtonClick(station_, *this, *setup_.clock, single));
-    return;
-  }
-  runShownTesting_ = false;
-  recordSaver_.BeforeClick(station_.log);
   // What the field shows is what runs: text typed but not yet committed is settled first.
-  c_.TestNumber->Commit();
-  std::optional<RunOutcome> outcome;
-  {
-    const RunControlsHold hold(RunSetupControls(c_));
-    outcome = ::station::TestButtonClick(station_, *this, *setup_.clock, single);
-  }
-  // After the verdict is shown, and before queued lines of given-up threads are flushed; a
-  // record that cannot be saved changes nothing here.
-  recordSaver_.AfterClick(std::move(outcome), station_.log);
+  if (!model_.RunInProgress()) c_.TestNumber->Commit();
+  const ClickResult result =
+      model_.ClickTest(sender == c_.RunSingleTest ? TestButton::Single : TestButton::Sequence);
+  if (result == ClickResult::Refused) return;  // the click in progress keeps its bookkeeping
+  const bool runHeld = result == ClickResult::RunHeld;
   // What the operator did while the run held the window is dropped, not replayed.
-  if (runShownTesting_) DiscardQueuedInput(*this);
-  emit TestClickFinished(runShownTesting_);
+  if (runHeld) DiscardQueuedInput(*this);
+  emit TestClickFinished(runHeld);
   if (closeAfterRun_) {
     closeAfterRun_ = false;
     close();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "device/board_models.h"
+
 namespace station {
 
 namespace {
@@ -13,7 +15,7 @@ std::string FoundAt(DeviceIndex index) {
 }  // namespace
 
 bool IsUutProductId(std::uint32_t productId) {
-  return productId >= 0x6A40 && productId <= 0x6A43;
+  return FindBoardModel(productId).has_value();
 }
 
 ScanResult ScanBoards(DeviceLibrary& library) {
@@ -33,11 +35,12 @@ ScanResult ScanBoards(DeviceLibrary& library) {
     if (library.QueryDeviceInfo(i, &productId, nullptr, nullptr, nullptr, nullptr) != kSuccess) {
       continue;
     }
-    if (!IsUutProductId(productId)) continue;
+    const std::optional<BoardModel> model = FindBoardModel(productId);
+    if (!model) continue;
     if (uut == kNoBoard) {
       scan.uutCandidateSeen = true;
-      scan.uutCanRead = productId != 0x6A42;
-      scan.uutCanWrite = productId != 0x6A41;
+      scan.uutCanRead = model->canRead;
+      scan.uutCanWrite = model->canWrite;
       uut = i;
     } else {
       uut = kManyBoards;

@@ -66,10 +66,6 @@ bool LogStreamFailure(Log& log, ResultCode code, std::string_view what, const st
   return true;
 }
 
-std::uint32_t FifoBytesOfProduct(std::uint32_t productId) {
-  return productId == 0x6A40 ? kFifoBytes128K : kFifoBytes8K;
-}
-
 }  // namespace
 
 bool DeviceCalls::SetStreamClocks(DeviceIndex board, double readClockHz, double writeClockHz) {
@@ -109,7 +105,7 @@ std::optional<std::uint32_t> DeviceCalls::QueryFifoBytes(DeviceIndex board) {
   const ResultCode code =
       library_.QueryDeviceInfo(board, &productId, nullptr, nullptr, nullptr, nullptr);
   if (CheckResult(code, "querying device info", board)) return std::nullopt;
-  return FifoBytesOfProduct(productId);
+  return PromisedFifoBytes(productId);
 }
 
 }  // namespace station

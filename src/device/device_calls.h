@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "device/board_models.h"
 #include "device/device_library.h"
 #include "device/roles.h"
 #include "log/log.h"
@@ -14,9 +15,6 @@ namespace station {
 
 // The data word every configuration passes.
 inline constexpr std::uint32_t kAllOnes = 0xFFFFFFFF;
-
-inline constexpr std::uint32_t kFifoBytes128K = 131072;
-inline constexpr std::uint32_t kFifoBytes8K = 8192;
 
 // "REFERENCE board" for the reference board's index, "board under test" for any other.
 std::string BoardName(const Roles& roles, DeviceIndex index);

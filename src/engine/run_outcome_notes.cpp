@@ -1,6 +1,6 @@
 #include "engine/run_outcome_notes.h"
 
-#include "engine/test_sequence.h"
+#include "engine/run_sequence.h"
 
 namespace station {
 

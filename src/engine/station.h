@@ -10,7 +10,7 @@
 #include "device/roles.h"
 #include "engine/given_up_threads.h"
 #include "engine/status_code.h"
-#include "engine/test_plan.h"
+#include "engine/stream_plan.h"
 #include "log/log.h"
 #include "log/pane.h"
 

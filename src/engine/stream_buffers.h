@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/test_plan.h"
+#include "engine/stream_plan.h"
 
 namespace station {
 

@@ -2,14 +2,9 @@
 
 #include <utility>
 
+#include "device/board_models.h"
+
 namespace station::sim {
-namespace {
-
-constexpr std::uint32_t kBigFifoProduct = 0x6A40;
-constexpr std::uint32_t kBigFifoBytes = 131072;
-constexpr std::uint32_t kSmallFifoBytes = 8192;
-
-}  // namespace
 
 Board::Board(BoardSpec boardSpec, SimClock::time_point now) : identity(std::move(boardSpec)) {
   pacing.last = now;
@@ -31,7 +26,8 @@ std::uint8_t Board::EepromByte(std::uint64_t address) const {
 }
 
 std::uint32_t DefaultFifoBytes(std::uint32_t productId) {
-  return productId == kBigFifoProduct ? kBigFifoBytes : kSmallFifoBytes;
+  // A simulated board holds what its model promises, unless a scenario says otherwise.
+  return PromisedFifoBytes(productId);
 }
 
 }  // namespace station::sim

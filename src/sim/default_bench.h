@@ -3,12 +3,14 @@
 // cable.
 #pragma once
 
+#include "device/board_models.h"
 #include "sim/bench_config.h"
 
 namespace station::sim {
 
-inline constexpr std::uint32_t kReferenceProductId = 0x6A43;
-inline constexpr std::uint32_t kUnderTestProductId = 0x6A40;
+// A small-FIFO board as the reference, the big-FIFO one under test.
+inline constexpr std::uint32_t kReferenceProductId = kBoardModels[3].productId;
+inline constexpr std::uint32_t kUnderTestProductId = kBoardModels[0].productId;
 
 // Realistic timing, as the station meets it.
 BenchConfig DefaultBenchConfig();

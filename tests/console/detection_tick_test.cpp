@@ -29,7 +29,7 @@ class DetectionTickTest : public ::testing::Test {
 };
 
 TEST_F(DetectionTickTest, BothBoardsFoundEnableTheButtonAndThePlanIsWrittenOnce) {
-  SetStatus(station, *form, kPass);
+  SetStatus(station, form->model(), kPass);
   form->CheckTimeTimerTick();
   EXPECT_EQ(Text("DetRefLabel"), "FOUND @ 0");
   EXPECT_EQ(Text("DetTestLabel"), "FOUND @ 1");
@@ -42,14 +42,14 @@ TEST_F(DetectionTickTest, BothBoardsFoundEnableTheButtonAndThePlanIsWrittenOnce)
 
 TEST_F(DetectionTickTest, UnplugAndPlugResetTheBannerAndTheButton) {
   form->CheckTimeTimerTick();
-  SetStatus(station, *form, kPass);
+  SetStatus(station, form->model(), kPass);
   bench->Unplug(1);
   form->CheckTimeTimerTick();
   EXPECT_EQ(Text("DetTestLabel"), "(none found)");
   EXPECT_FALSE(ButtonEnabled());
   EXPECT_EQ(Banner(), "");
 
-  SetStatus(station, *form, kFail);
+  SetStatus(station, form->model(), kFail);
   form->CheckTimeTimerTick();  // unchanged combination: the banner stays
   EXPECT_EQ(Banner(), "FAIL");
   bench->Plug(sim::BoardSpec{1, sim::kUnderTestProductId, {}});
@@ -81,7 +81,7 @@ TEST_F(DetectionTickTest, ASliderMoveBringsThePlanBackWithTheNewClock) {
 }
 
 TEST_F(DetectionTickTest, ATickWhileTheTimerIsStoppedDoesNothing) {
-  form->StopCheckTime();
+  form->model().StopCheckTime();
   form->CheckTimeTimerTick();
   EXPECT_EQ(Text("DetRefLabel"), "DetRefLabel");
   EXPECT_EQ(Text("DetTestLabel"), "DetTestLabel");

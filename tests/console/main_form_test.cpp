@@ -230,18 +230,18 @@ TEST_F(MainFormTest, BannerShowsEachStateOnceAndIgnoresAnUnchangedOne) {
   Station& station = form->station();
   // Right after start the banner is idle already: nothing changes.
   banner->setText("untouched");
-  SetStatus(station, *form, kIdle);
+  SetStatus(station, form->model(), kIdle);
   EXPECT_EQ(banner->text(), "untouched");
   for (const auto& look : looks) {
     SCOPED_TRACE(look.text);
-    SetStatus(station, *form, look.state);
+    SetStatus(station, form->model(), look.state);
     EXPECT_EQ(banner->text(), look.text);
     EXPECT_TRUE(banner->autoFillBackground());
     EXPECT_EQ(banner->palette().color(QPalette::Window), look.background);
     EXPECT_EQ(banner->palette().color(QPalette::WindowText), look.foreground);
     EXPECT_EQ(banner->alignment(), Qt::AlignCenter);
     banner->setText("untouched");
-    SetStatus(station, *form, look.state);
+    SetStatus(station, form->model(), look.state);
     EXPECT_EQ(banner->text(), "untouched");
   }
 }

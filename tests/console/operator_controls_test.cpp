@@ -112,7 +112,7 @@ TEST_F(OperatorControlsTest, ArrowsMoveEntriesBetweenTheLists) {
   sub->click();
   EXPECT_EQ(Items(tests), QStringList({"Test 0", "Test 1", "Test 2", "Test 3"}));
   EXPECT_EQ(Selected(tests), "");  // the destination's selection is left as it was
-  EXPECT_EQ(form->RunListEntries(), std::vector<std::string>{});
+  EXPECT_EQ(form->model().RunListEntries(), std::vector<std::string>{});
 }
 
 TEST_F(OperatorControlsTest, RunListIsReadInItsOrder) {
@@ -121,7 +121,7 @@ TEST_F(OperatorControlsTest, RunListIsReadInItsOrder) {
     tests->setCurrentItem(tests->findItems(name, Qt::MatchExactly).first());
     add->click();
   }
-  EXPECT_EQ(form->RunListEntries(), (std::vector<std::string>{"Test 3", "Test 1"}));
+  EXPECT_EQ(form->model().RunListEntries(), (std::vector<std::string>{"Test 3", "Test 1"}));
 }
 
 TEST_F(OperatorControlsTest, FifoButtonsClearTheirBoardOnlyWhenItIsFound) {
@@ -171,13 +171,14 @@ TEST_F(OperatorControlsTest, VerboseLogIsMirroredForTheReaderThread) {
 }
 
 TEST_F(OperatorControlsTest, OptionBoxesAreReadThroughTheConsole) {
-  EXPECT_FALSE(form->CheckDioConfig() || form->CheckSlowDio() || form->CheckFifoSize());
+  EXPECT_FALSE(form->model().CheckDioConfig() || form->model().CheckSlowDio() ||
+               form->model().CheckFifoSize());
   Control<QCheckBox>(*form, "CheckDioConfig")->click();
   Control<QCheckBox>(*form, "CheckFifoSize")->click();
-  EXPECT_TRUE(form->CheckDioConfig());
-  EXPECT_FALSE(form->CheckSlowDio());
-  EXPECT_TRUE(form->CheckFifoSize());
-  EXPECT_EQ(form->SliderPosition(), 1);
+  EXPECT_TRUE(form->model().CheckDioConfig());
+  EXPECT_FALSE(form->model().CheckSlowDio());
+  EXPECT_TRUE(form->model().CheckFifoSize());
+  EXPECT_EQ(form->model().SliderPosition(), 1);
 }
 
 }  // namespace

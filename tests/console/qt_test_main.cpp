@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-#include "console/station_app.h"
+#include "console/window_application.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

@@ -113,7 +113,7 @@ TEST(TestNumberFieldTest, TheRunNeverReadsATestThatDoesNotExist) {
   auto* edit = Control<TestNumberEdit>(*form, "TestNumber");
   for (const auto& [text, value] : {std::pair{"2", 2}, {"9", 3}, {"-4", 0}, {"1.5", 0}}) {
     edit->SetText(text);
-    EXPECT_EQ(form->TestNumber(), value) << text;
+    EXPECT_EQ(form->model().TestNumber(), value) << text;
   }
 }
 

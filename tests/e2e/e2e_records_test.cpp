@@ -17,6 +17,10 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
+Outcome RunRecordsTool(const std::vector<std::string>& args) {
+  return RunProgramAt(STATION_RECORDS_PROGRAM, args, {});
+}
+
 // The lines after `show`'s separator: the result pane as it stood.
 std::vector<std::string> ShownPane(const std::vector<std::string>& shown) {
   const auto separator = std::find(shown.begin(), shown.end(), "----- result pane -----");

@@ -1,10 +1,9 @@
 #include "e2e_support.h"
 
+#include "child_process.h"
+
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStringList>
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -14,7 +13,7 @@ namespace station::e2e {
 namespace {
 
 // Longer than any run of the example benches takes, shorter than ctest's own limit.
-constexpr int kRunLimitMs = 240'000;
+constexpr std::chrono::milliseconds kRunLimit{240'000};
 
 std::vector<std::string> Lines(std::istream& in) {
   std::vector<std::string> lines;
@@ -22,9 +21,18 @@ std::vector<std::string> Lines(std::istream& in) {
   return lines;
 }
 
-std::vector<std::string> Lines(const QByteArray& bytes) {
-  std::istringstream in(bytes.toStdString());
-  return Lines(in);
+// What a program printed, cut at the platform's own line end: a line ended otherwise stays joined
+// to the next, and the comparison shows it.
+std::vector<std::string> PrintedLines(const std::string& text) {
+  const std::string_view end = PlatformLineEnd();
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t found; (found = text.find(end, start)) != std::string::npos;) {
+    lines.push_back(text.substr(start, found - start));
+    start = found + end.size();
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
 }
 
 std::vector<std::string> ReadLines(const std::string& file) {
@@ -62,31 +70,26 @@ std::vector<std::string> WithoutWriter(const std::vector<std::string>& lines) {
 }
 
 // Started directly, with no shell: arguments reach the program exactly as given, on every platform.
-Outcome Run(const char* program, const std::vector<std::string>& args, Display display) {
-  QStringList arguments;
-  for (const std::string& arg : args) arguments << QString::fromStdString(arg);
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-  if (display == Display::None) {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-      environment.remove(QString::fromLatin1(name));
-    }
-  }
-  QProcess process;
-  process.setProcessEnvironment(environment);
-  process.setStandardInputFile(QProcess::nullDevice());
-  process.start(QString::fromUtf8(program), arguments);
+Outcome Run(const std::string& program, const std::vector<std::string>& args, Display display,
+            const RunPlace& place = {}) {
+  ChildSetup setup;
+  setup.setVariables = {{"LC_ALL", "C"}};
+  setup.setVariables.insert(setup.setVariables.end(), place.variables.begin(),
+                            place.variables.end());
+  if (display == Display::None)
+    setup.unsetVariables = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+  setup.workingFolder = place.workingFolder;
+  setup.limit = kRunLimit;
+  const ChildRun run = RunChild(program, args, setup);
 
   Outcome outcome;
-  if (!process.waitForFinished(kRunLimitMs)) {
-    process.kill();
-    process.waitForFinished();
-    ADD_FAILURE() << program << " did not finish: " << process.errorString().toStdString();
-    return outcome;
+  if (run.end != ChildEnd::Exited) {
+    ADD_FAILURE() << program << ": " << run.problem;
+  } else {
+    outcome.status = run.exitCode;
   }
-  outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  outcome.out = Lines(process.readAllStandardOutput());
-  outcome.err = Lines(process.readAllStandardError());
+  outcome.out = PrintedLines(run.out);
+  outcome.err = PrintedLines(run.err);
   return outcome;
 }
 
@@ -101,12 +104,13 @@ Outcome RunSim(const std::vector<std::string>& args, Display display) {
   return Run(STATION_SIM_PROGRAM, all, display);
 }
 
-Outcome RunProduction(Display display) {
-  return Run(STATION_PRODUCTION_PROGRAM, {}, display);
+Outcome RunProduction(const std::vector<std::string>& args, Display display) {
+  return Run(STATION_PRODUCTION_PROGRAM, args, display);
 }
 
-Outcome RunRecordsTool(const std::vector<std::string>& args) {
-  return Run(STATION_RECORDS_PROGRAM, args, Display::AsGiven);
+Outcome RunProgramAt(const std::string& program, const std::vector<std::string>& args,
+                     const RunPlace& place) {
+  return Run(program, args, Display::AsGiven, place);
 }
 
 std::string Scenario(const std::string& name) {

@@ -1,7 +1,10 @@
 // Runs the simulated-bench program and compares its printed result pane.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace station::e2e {
@@ -19,10 +22,15 @@ enum class Display { AsGiven, None };
 // Runs the program with these arguments under the C locale. It keeps no run records unless the
 // arguments name a records option: a test never writes into the user's own folders.
 Outcome RunSim(const std::vector<std::string>& args, Display display = Display::AsGiven);
-Outcome RunProduction(Display display);
+Outcome RunProduction(const std::vector<std::string>& args, Display display = Display::AsGiven);
 
-// Runs the records tool with these arguments under the C locale.
-Outcome RunRecordsTool(const std::vector<std::string>& args);
+// Where and with what a program runs besides the test's own environment.
+struct RunPlace {
+  std::optional<std::filesystem::path> workingFolder;
+  std::vector<std::pair<std::string, std::string>> variables;
+};
+Outcome RunProgramAt(const std::string& program, const std::vector<std::string>& args,
+                     const RunPlace& place);
 
 std::string Scenario(const std::string& name);               // path of scenarios/NAME.json
 std::vector<std::string> Expected(const std::string& name);  // lines of expected/NAME.txt

@@ -1,12 +1,11 @@
 // The simulated-bench program as an operator's script would run it.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-
 #include <filesystem>
 #include <fstream>
 
 #include "e2e_support.h"
+#include "test_folder.h"
 
 namespace station::e2e {
 namespace {
@@ -34,9 +33,7 @@ TEST(EndToEndTest, EachBenchGivesItsPaneAndVerdict) {
 }
 
 TEST(EndToEndTest, RepeatedRunsReportEachVerdictAndTheDetailPane) {
-  const auto detail =
-      std::filesystem::temp_directory_path() /
-      ("station-e2e-detail-" + std::to_string(QCoreApplication::applicationPid()) + ".txt");
+  const auto detail = test_support::FreshTestFolder() / "detail.txt";
   const Outcome outcome = RunSim(With(
       {"--headless", "--single", "2", "--clock", "40", "--runs", "2", "--detail", detail.string()},
       "good-bench"));
@@ -51,9 +48,11 @@ TEST(EndToEndTest, RepeatedRunsReportEachVerdictAndTheDetailPane) {
                       "Test 2 => Reference board writing to test board (40MHz clock source)."),
             outcome.out.end());
 
-  std::ifstream file(detail);
   std::string first;
-  std::getline(file, first);
+  {
+    std::ifstream file(detail);  // closed before the removal, which Windows refuses otherwise
+    std::getline(file, first);
+  }
   EXPECT_EQ(first, "Memo1");
   std::filesystem::remove(detail);
 }
@@ -79,15 +78,14 @@ TEST(EndToEndTest, NoRunStartsWithoutABoardUnderTestOrATest) {
 }
 
 TEST(EndToEndTest, ABadCommandLineOrScenarioEndsWithOneLine) {
-  const auto temp = std::filesystem::temp_directory_path();
-  const std::string tag = std::to_string(QCoreApplication::applicationPid());
-  const auto broken = temp / ("station-e2e-broken-" + tag + ".json");
+  const auto temp = test_support::FreshTestFolder();
+  const auto broken = temp / "broken.json";
   std::ofstream(broken) << "{\"boards\": [";
   // 100,000 levels deep, 200 KB: once a crash in quoting the value into the message.
-  const auto deep = temp / ("station-e2e-deep-" + tag + ".json");
+  const auto deep = temp / "deep.json";
   std::ofstream(deep) << "{\"timing\": " << std::string(100000, '[') << std::string(100000, ']')
                       << ", \"boards\": []}";
-  const auto unwritten = temp / ("station-e2e-unwritten-" + tag + ".txt");
+  const auto unwritten = temp / "unwritten.txt";
   const struct {
     std::vector<std::string> args;
     int status;
@@ -122,17 +120,20 @@ TEST(EndToEndTest, ABadCommandLineOrScenarioEndsWithOneLine) {
   std::filesystem::remove(deep);
 }
 
-TEST(EndToEndTest, WithoutADisplayOnlyAHeadlessRunGoesOn) {
-  const std::string noDisplay = "no display to show the window on";
+TEST(EndToEndTest, WithoutADisplayOrAWindowOnlyAHeadlessRunGoesOn) {
+  // A build without Qt has no window to show on any display.
+  const std::string refusal =
+      STATION_BUILD_HAS_WINDOW ? "no display to show the window on" : "this build has no window";
   const struct {
     Outcome outcome;
     std::string line;
   } refused[] = {
       {RunSim({}, Display::None),
-       "fast-production-test-sim: " + noDisplay + "; --headless runs without one"},
+       "fast-production-test-sim: " + refusal + "; --headless runs without one"},
       {RunSim({"--screenshot", "w.png"}, Display::None),
-       "fast-production-test-sim: " + noDisplay + "; --headless runs without one"},
-      {RunProduction(Display::None), "fast-production-test: " + noDisplay},
+       "fast-production-test-sim: " + refusal + "; --headless runs without one"},
+      {RunProduction({}, Display::None),
+       "fast-production-test: " + refusal + "; --headless runs without one"},
   };
   for (const auto& c : refused) {
     EXPECT_EQ(c.outcome.status, 2);

@@ -13,7 +13,7 @@
 #include "engine/detection_tick.h"
 #include "engine/shutdown.h"
 #include "engine/station.h"
-#include "engine/test_sequence.h"
+#include "engine/run_sequence.h"
 #include "fake_console.h"
 #include "log/memory_pane.h"
 #include "manual_clock.h"

@@ -12,7 +12,7 @@
 #include "engine/io_threads.h"
 #include "engine/shutdown.h"
 #include "engine/station.h"
-#include "engine/stream_test.h"
+#include "engine/stream_exchange.h"
 #include "log/memory_pane.h"
 #include "scripted_stream_library.h"
 

@@ -1,0 +1,191 @@
+#include "engine/stream_exchange.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/io_threads.h"
+#include "engine/run_outcome_notes.h"
+
+namespace station {
+
+namespace {
+
+constexpr std::uint8_t kRefOut = 4;
+constexpr std::uint8_t kUutOut = 8;
+
+// Configures both boards the way every step of a test does: reference on port C, UUT on port D.
+// True when either call failed.
+bool ConfigureBoth(Station& station, std::uint8_t triMask) {
+  bool failed =
+      station.calls.ConfigureDio(station.roles.RefBoard.load(), kRefOut, kAllOnes, triMask);
+  failed |= station.calls.ConfigureDio(station.roles.UutBoard.load(), kUutOut, kAllOnes, triMask);
+  return failed;
+}
+
+// Which of the two threads had ended when the watchdog loop was left.
+enum class ThreadsEnded {
+  Both,        // the test finished; its verdict stands on what the threads found
+  WriterOnly,  // the reader locked up
+  ReaderOnly,  // the writer locked up
+  Neither,     // both locked up
+};
+
+ThreadsEnded WhichThreadsEnded(TWriteThread& writer, TReadThread& reader) {
+  const bool writerDone = IsThreadDone(writer);
+  const bool readerDone = IsThreadDone(reader);
+  if (writerDone && readerDone) return ThreadsEnded::Both;
+  if (writerDone) return ThreadsEnded::WriterOnly;
+  if (readerDone) return ThreadsEnded::ReaderOnly;
+  return ThreadsEnded::Neither;
+}
+
+void ReportLockUp(Station& station, ThreadsEnded ended, const TestPlanEntry& row,
+                  std::shared_ptr<TWriteThread>& writer, std::shared_ptr<TReadThread>& reader) {
+  Log& log = station.log;
+  if (ended == ThreadsEnded::Neither) {
+    log.LogLine("Both DIO threads locked up.");
+    // Both are asked to stop, so that closing the devices lets them end.
+    writer->RequestStop();
+    reader->RequestStop();
+    station.givenUp.Keep(std::move(writer));
+    station.givenUp.Keep(std::move(reader));
+  } else if (ended == ThreadsEnded::WriterOnly) {
+    log.LogLine("DIO read thread locked up on " + station.calls.BoardName(row.Reader) + ".");
+    reader->RequestStop();
+    writer.reset();
+    station.givenUp.Keep(std::move(reader));
+  } else {
+    log.LogLine("DIO write thread locked up on " + station.calls.BoardName(row.Writer) + ".");
+    writer->RequestStop();
+    reader.reset();
+    station.givenUp.Keep(std::move(writer));
+  }
+  log.LogLine("");
+  log.LogLine("PLEASE UNPLUG. The test can't continue.");
+  log.LogLine("");
+  log.LogLine(
+      "If this happens too many times, you'll also need to close and rerun this test, or it'll "
+      "crash/lock up/etc.");
+}
+
+// The test in the run's outcome: its verdict and what its reader found; after a lock-up, which
+// threads were given up and on which board (for both, the writer's).
+void NoteStreamTest(RunOutcome& outcome, int n, bool failed, const TReadThread* reader) {
+  FastDioTestOutcome test{n, failed ? StageVerdict::Fail : StageVerdict::Pass, 0, 0, 0};
+  if (reader != nullptr) {
+    test.mismatches = reader->Mismatches();
+    test.highMask = reader->HighMask();
+    test.lowMask = reader->LowMask();
+  }
+  outcome.fastDio.push_back(test);
+  NoteStage(outcome, kStageFastDioTest + std::to_string(n), failed);
+}
+
+void NoteLockUp(RunOutcome& outcome, Station& station, ThreadsEnded ended,
+                const TestPlanEntry& row) {
+  const LockedThreads threads = ended == ThreadsEnded::Neither      ? LockedThreads::Both
+                                : ended == ThreadsEnded::WriterOnly ? LockedThreads::Reader
+                                                                    : LockedThreads::Writer;
+  const DeviceIndex board = threads == LockedThreads::Reader ? row.Reader : row.Writer;
+  outcome.ending = RunEnding::LockUp;
+  outcome.lockUp = LockUpOutcome{threads, board, station.calls.BoardName(board)};
+}
+
+}  // namespace
+
+double StreamClockHz(std::uint32_t mhz) {
+  return static_cast<double>(static_cast<std::int32_t>(mhz << 20));
+}
+
+void FillWalkingZero(StreamBuffer& buffer) {
+  for (std::size_t i = 0; i < buffer.size(); ++i) {
+    buffer[i] = static_cast<std::uint16_t>(~(1u << (i % 16)));
+  }
+}
+
+void FillUndeliverable(StreamBuffer& read, const StreamBuffer& written) {
+  for (std::size_t i = 0; i < read.size() && i < written.size(); ++i) {
+    read[i] = static_cast<std::uint16_t>(~written[i]);
+  }
+}
+
+void RunStreamTest(int n, SequenceContext& context, Station& station, Console& console,
+                   Clock& clock, const StreamBuffers& buffers) {
+  // A test number outside the plan names no test.
+  if (n < 0 || n >= static_cast<int>(station.plan.size())) return;
+  Log& log = station.log;
+  log.LogDetail("\r\n-------- Test " + std::to_string(n) + " --------");
+  TestPlanEntry& row = station.plan[static_cast<std::size_t>(n)];
+  ApplySliderClock(row, static_cast<std::uint32_t>(console.SliderPosition()));
+  if (!IsPlanEntryRunnable(row, station.roles)) return;
+
+  const LineIndex testLine = log.LogLine("\r\n" + DescribePlanEntry(station.plan, n));
+  bool failed = false;
+  bool noticePending = true;
+
+  DeviceCalls& calls = station.calls;
+  if (calls.ClearPath(row.Writer, row.Reader)) failed = true;
+  // Tristating and releasing around the opens only prepares the lines: a failure is already in
+  // the pane, and the configuration with tristate mask 1 below is the one that counts.
+  static_cast<void>(ConfigureBoth(station, 0xFF));
+  if (calls.OpenStream(row.Writer, false)) failed = true;
+  if (calls.OpenStream(row.Reader, true)) failed = true;
+  static_cast<void>(ConfigureBoth(station, 0x00));
+  if (calls.SetStreamClocks(row.Writer, 0.0, StreamClockHz(row.WriterClockMHz))) failed = true;
+  if (calls.SetStreamClocks(row.Reader, StreamClockHz(row.ReaderClockMHz), 0.0)) failed = true;
+  if (ConfigureBoth(station, 0x01)) failed = true;
+
+  FillWalkingZero(*buffers.WriteBuffer);
+  // Every test writes the same pattern: without this, words a previous test read would pass for
+  // words this one never received.
+  FillUndeliverable(*buffers.ReadBuffer, *buffers.WriteBuffer);
+  const StreamThreadResources resources{station.library, buffers, log.Queue(), station.verboseLog};
+  auto writer = std::make_shared<TWriteThread>(resources, station.roles);
+  writer->DeviceIndex = row.Writer;
+  auto reader = std::make_shared<TReadThread>(resources, station.roles);
+  reader->DeviceIndex = row.Reader;
+  reader->Start();
+  clock.Sleep1ms();
+  writer->Start();
+
+  const std::int64_t start = clock.Counter();
+  const std::int64_t frequency = clock.Frequency();
+  const std::int64_t deadline = kWatchdogSeconds * frequency;
+  for (;;) {
+    clock.Sleep1ms();
+    console.ProcessMessages();
+    const std::int64_t elapsed = clock.Counter() - start;
+    if (noticePending && elapsed > kSlowNoticeSeconds * frequency) {
+      log.LogLine("\tIf this doesn't lock up, the test may need to be re-run...");
+      noticePending = false;
+    }
+    // The reader is asked only once the writer is done.
+    if (IsThreadDone(*writer) && IsThreadDone(*reader)) break;
+    if (elapsed > deadline) break;
+  }
+
+  if (ConfigureBoth(station, 0xFF)) failed = true;
+  console.ProcessMessages();
+
+  const ThreadsEnded ended = WhichThreadsEnded(*writer, *reader);
+  if (ended == ThreadsEnded::Both) {
+    if (writer->Failed() || reader->Failed()) failed = true;
+    NoteStreamTest(context.outcome, n, failed, reader.get());
+    writer.reset();
+    reader.reset();
+    log.MarkLine(testLine, failed);
+    if (failed) context.stageFailed = true;
+    return;
+  }
+
+  NoteStreamTest(context.outcome, n, true,
+                 ended == ThreadsEnded::ReaderOnly ? reader.get() : nullptr);
+  NoteLockUp(context.outcome, station, ended, row);
+  ReportLockUp(station, ended, row, writer, reader);
+  log.MarkLine(testLine, true);
+  log.MarkLine(context.stageHead, true);
+  context.result = kFail;
+  CloseEveryDevice(*station.library);
+}
+
+}  // namespace station

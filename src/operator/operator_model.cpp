@@ -1,0 +1,215 @@
+#include "operator/operator_model.h"
+
+#include <algorithm>
+
+#include "engine/detection_tick.h"
+#include "engine/run_sequence.h"
+
+namespace station {
+
+namespace {
+
+DeviceLibraryPtr OrNoBoards(DeviceLibraryPtr library) {
+  return library ? std::move(library) : std::make_shared<NoBoardsLibrary>();
+}
+
+std::vector<std::string> DesignTests() {
+  return {"Test 0", "Test 1", "Test 2", "Test 3"};
+}
+
+}  // namespace
+
+OperatorModel::OperatorModel(OperatorSetup setup, Pane& resultPane, Pane& detailPane)
+    : clock_(std::move(setup.clock)),
+      station_(OrNoBoards(std::move(setup.library)), resultPane, detailPane),
+      available_(DesignTests()),
+      detectionEnabled_(true) {
+  // The slider's first notification: the plan takes its clock, and the pane starts empty.
+  MoveSlider(slider_);
+}
+
+void OperatorModel::Tell(ModelChange change) {
+  if (view_ != nullptr) view_->Show(change);
+}
+
+bool OperatorModel::RefusedDuringRun(ModelChange shown) {
+  if (!station_.runInProgress) return false;
+  Tell(shown);  // the control goes back to what stands
+  return true;
+}
+
+void OperatorModel::MoveSlider(int position) {
+  if (RefusedDuringRun(ModelChange::Clock)) return;
+  // Every notification runs this, even one that leaves the position where it was.
+  slider_ = std::clamp(position, kSliderMinMHz, kSliderMaxMHz);
+  const auto mhz = static_cast<std::uint32_t>(slider_);
+  for (auto& row : station_.plan) ApplySliderClock(row, mhz);
+  station_.log.ClearResult();
+  station_.PlanAnnounced = false;
+  Tell(ModelChange::Clock);
+}
+
+const std::vector<std::string>& OperatorModel::Entries(TestList list) const {
+  return list == TestList::Available ? available_ : runOrder_;
+}
+
+const std::optional<std::string>& OperatorModel::Selected(TestList list) const {
+  return list == TestList::Available ? availableSelected_ : runOrderSelected_;
+}
+
+void OperatorModel::Select(TestList list, std::optional<std::string> entry) {
+  if (RefusedDuringRun(ModelChange::Lists)) return;
+  const auto& entries = Entries(list);
+  if (entry && std::find(entries.begin(), entries.end(), *entry) == entries.end()) entry.reset();
+  (list == TestList::Available ? availableSelected_ : runOrderSelected_) = std::move(entry);
+  Tell(ModelChange::Lists);
+}
+
+void OperatorModel::MoveSelected(TestList from) {
+  if (RefusedDuringRun(ModelChange::Lists)) return;
+  const bool toRunOrder = from == TestList::Available;
+  auto& source = toRunOrder ? available_ : runOrder_;
+  auto& target = toRunOrder ? runOrder_ : available_;
+  auto& selected = toRunOrder ? availableSelected_ : runOrderSelected_;
+  if (!selected) return;
+  const auto found = std::find(source.begin(), source.end(), *selected);
+  if (found == source.end()) return;
+  const std::string entry = *found;
+  source.erase(found);
+  // The execute order takes it at its end; the available tests keep their sorted order. The
+  // target's selection stays on the entry it was on.
+  if (toRunOrder) {
+    target.push_back(entry);
+  } else {
+    target.insert(std::upper_bound(target.begin(), target.end(), entry), entry);
+  }
+  // The source's first entry becomes the selected one.
+  selected = source.empty() ? std::nullopt : std::optional<std::string>(source.front());
+  Tell(ModelChange::Lists);
+}
+
+bool OperatorModel::Option(OperatorOption option) const {
+  switch (option) {
+    case OperatorOption::CheckDioConfig:
+      return checkDioConfig_;
+    case OperatorOption::CheckSlowDio:
+      return checkSlowDio_;
+    case OperatorOption::CheckFifoSize:
+      return checkFifoSize_;
+    case OperatorOption::VerboseLog:
+      return station_.verboseLog->load();
+  }
+  return false;
+}
+
+void OperatorModel::SetOption(OperatorOption option, bool ticked) {
+  if (option != OperatorOption::VerboseLog && RefusedDuringRun(ModelChange::Options)) return;
+  switch (option) {
+    case OperatorOption::CheckDioConfig:
+      checkDioConfig_ = ticked;
+      break;
+    case OperatorOption::CheckSlowDio:
+      checkSlowDio_ = ticked;
+      break;
+    case OperatorOption::CheckFifoSize:
+      checkFifoSize_ = ticked;
+      break;
+    case OperatorOption::VerboseLog:
+      // The stream reader reads this one option itself, from its own thread.
+      station_.verboseLog->store(ticked);
+      break;
+  }
+  Tell(ModelChange::Options);
+}
+
+void OperatorModel::SetTestNumber(int number) {
+  if (RefusedDuringRun(ModelChange::TestNumber)) return;
+  // A click must never hand the engine a test that does not exist.
+  testNumber_ = std::clamp(number, kTestNumberMin, kTestNumberMax);
+  Tell(ModelChange::TestNumber);
+}
+
+void OperatorModel::ClearFifo(BoardRole role, FifoClear kind) {
+  // A clear under a running stream would stall it into a lock-up.
+  if (station_.runInProgress) return;
+  const bool reference = role == BoardRole::Reference;
+  const bool hard = kind == FifoClear::Hard;
+  const DeviceIndex board =
+      reference ? station_.roles.RefBoard.load() : station_.roles.UutBoard.load();
+  if (board >= static_cast<DeviceIndex>(kMaxDevices)) return;  // no board of that role
+  station_.log.LogDetail(
+      std::string(reference ? "Clearing Reference Board (" : "Clearing Board Under Test (") +
+      std::to_string(board) + (hard ? ") FIFO HARD" : ") FIFO"));
+  // A maintenance action outside any run: the operator sees its effect in the next run.
+  static_cast<void>(
+      station_.library->TERVEX_ClearFIFO(board, hard ? kClearFifoHard : kClearFifoSoft));
+}
+
+ClickResult OperatorModel::ClickTest(TestButton button) {
+  const bool single = button == TestButton::Single;
+  // A click during a run (the run handles messages while it waits) starts nothing, and the click
+  // in progress keeps its own bookkeeping.
+  if (station_.runInProgress) return ClickResult::Refused;
+  clickShownTesting_ = false;
+  if (recorder_ != nullptr) recorder_->BeforeClick(station_.log);
+  controlsHeld_ = true;
+  Tell(ModelChange::RunHold);
+  std::optional<RunOutcome> outcome = ::station::TestButtonClick(station_, *this, *clock_, single);
+  controlsHeld_ = false;
+  Tell(ModelChange::RunHold);
+  // After the verdict is shown, and before queued lines of given-up threads are flushed; a
+  // record that cannot be saved changes nothing here.
+  if (recorder_ != nullptr) recorder_->AfterClick(std::move(outcome), station_.log);
+  return clickShownTesting_ ? ClickResult::RunHeld : ClickResult::NoRun;
+}
+
+void OperatorModel::DetectionTick() {
+  CheckTimeTimer(station_, *this);
+}
+
+void OperatorModel::Close() {
+  if (closed_) return;
+  closed_ = true;
+  StopCheckTime();
+  station_.log.Queue()->Close();
+}
+
+void OperatorModel::SetDetRefLabel(const std::string& text) {
+  if (refLabel_ == text) return;  // ten times a second: only a change is shown
+  refLabel_ = text;
+  Tell(ModelChange::DetectionLabels);
+}
+
+void OperatorModel::SetDetTestLabel(const std::string& text) {
+  if (uutLabel_ == text) return;
+  uutLabel_ = text;
+  Tell(ModelChange::DetectionLabels);
+}
+
+void OperatorModel::SetTestNewButtonEnabled(bool enabled) {
+  sequenceEnabled_ = enabled;
+  Tell(ModelChange::SequenceButton);
+}
+
+void OperatorModel::StopCheckTime() {
+  detectionEnabled_ = false;
+  if (view_ != nullptr) view_->SetDetectionTimer(DetectionTimerState::Stopped);
+}
+
+void OperatorModel::StartCheckTime() {
+  if (closed_) return;
+  detectionEnabled_ = true;
+  if (view_ != nullptr) view_->SetDetectionTimer(DetectionTimerState::Running);
+}
+
+void OperatorModel::ShowBanner(StatusCode state) {
+  banner_ = state;
+  if (state == kTesting) clickShownTesting_ = true;
+  Tell(ModelChange::Banner);
+}
+
+void OperatorModel::ProcessMessages() {
+  if (view_ != nullptr) view_->ProcessMessages();
+}
+
+}  // namespace station

@@ -1,0 +1,157 @@
+// The operator's side of the station without any toolkit: what the controls hold, what the
+// detection panel and the banner show, and what each thing the operator does decides. It is the
+// engine's Console. The window is one view of it; the headless runner drives it with no view at
+// all.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/console.h"
+#include "engine/station.h"
+#include "operator/run_recorder.h"
+
+namespace station {
+
+// What a view is told to show again; it reads the new state back from the model.
+enum class ModelChange {
+  DetectionLabels,
+  SequenceButton,
+  Banner,
+  Clock,    // the slider's position
+  Lists,    // the available tests, the execute order and their selections
+  Options,  // the check boxes and VerboseLog
+  TestNumber,
+  RunHold,  // a click holds the run's controls, or gives them back
+};
+
+enum class DetectionTimerState { Running, Stopped };
+
+class OperatorView {
+ public:
+  virtual ~OperatorView() = default;
+  virtual void Show(ModelChange change) = 0;
+  // The 100 ms detection tick: the view runs it (a window's timer) or leaves it to its driver.
+  virtual void SetDetectionTimer(DetectionTimerState state) = 0;
+  // Handles what is pending (window messages, the threads' queued lines) once, from inside a run.
+  virtual void ProcessMessages() = 0;
+};
+
+enum class TestList { Available, RunOrder };
+enum class OperatorOption { CheckDioConfig, CheckSlowDio, CheckFifoSize, VerboseLog };
+enum class BoardRole { Reference, UnderTest };
+enum class FifoClear { Soft, Hard };
+enum class TestButton { Sequence, Single };
+
+// How a click on a test button ended.
+enum class ClickResult {
+  RunHeld,  // the banner showed "Testing...": a run held the station until its verdict
+  NoRun,    // refused before a run (no board, nothing to run)
+  Refused,  // another run was in progress; nothing changed
+};
+
+inline constexpr int kSliderMinMHz = 1;
+inline constexpr int kSliderMaxMHz = 40;
+inline constexpr int kTestNumberMin = 0;
+inline constexpr int kTestNumberMax = 3;
+
+struct OperatorSetup {
+  DeviceLibraryPtr library;  // none: a library that finds no boards
+  std::shared_ptr<Clock> clock = std::make_shared<SteadyClock>();
+};
+
+class OperatorModel final : public Console {
+ public:
+  // The panes belong to the view (or the runner) and outlive the model.
+  OperatorModel(OperatorSetup setup, Pane& resultPane, Pane& detailPane);
+  OperatorModel(const OperatorModel&) = delete;
+  OperatorModel& operator=(const OperatorModel&) = delete;
+
+  // Until a view attaches, nothing is shown; one view at a time. `recorder` (may be null) keeps a
+  // record of each run that started.
+  void Attach(OperatorView* view) { view_ = view; }
+  void SetRecorder(RunRecorder* recorder) { recorder_ = recorder; }
+
+  Station& station() { return station_; }
+  const Station& station() const { return station_; }
+  Clock& clock() { return *clock_; }
+
+  // What the operator did. During a run each of them changes nothing (no library call, no pane
+  // line, no change of the plan or the options), except VerboseLog; the view is told to show the
+  // state that stands.
+  void MoveSlider(int position);
+  void Select(TestList list, std::optional<std::string> entry);
+  void MoveSelected(TestList from);
+  void SetOption(OperatorOption option, bool ticked);
+  void SetTestNumber(int number);
+  void ClearFifo(BoardRole board, FifoClear kind);
+  ClickResult ClickTest(TestButton button);
+  // The 100 ms detection tick.
+  void DetectionTick();
+
+  // The station is going: no detection tick starts again, and the threads' queue is closed.
+  // Safe to call twice.
+  void Close();
+
+  // What the view shows.
+  const std::vector<std::string>& Entries(TestList list) const;
+  const std::optional<std::string>& Selected(TestList list) const;
+  bool Option(OperatorOption option) const;
+  const std::string& DetRefLabel() const { return refLabel_; }
+  const std::string& DetTestLabel() const { return uutLabel_; }
+  bool SequenceButtonEnabled() const { return sequenceEnabled_; }
+  StatusCode Banner() const { return banner_; }
+  bool RunInProgress() const { return station_.runInProgress; }
+  // A click holds every control that sets up a run or acts on a board (all but VerboseLog, which
+  // the stream reader reads live): a view shows them disabled.
+  bool ControlsHeld() const { return controlsHeld_; }
+
+  // Console
+  void SetDetRefLabel(const std::string& text) override;
+  void SetDetTestLabel(const std::string& text) override;
+  void SetTestNewButtonEnabled(bool enabled) override;
+  bool IsCheckTimeEnabled() const override { return detectionEnabled_; }
+  void StopCheckTime() override;
+  void StartCheckTime() override;
+  void ShowBanner(StatusCode state) override;
+  bool CheckDioConfig() const override { return checkDioConfig_; }
+  bool CheckSlowDio() const override { return checkSlowDio_; }
+  bool CheckFifoSize() const override { return checkFifoSize_; }
+  int TestNumber() const override { return testNumber_; }
+  std::vector<std::string> RunListEntries() const override { return runOrder_; }
+  int SliderPosition() const override { return slider_; }
+  void ProcessMessages() override;
+
+ private:
+  void Tell(ModelChange change);
+  // True, and the view told to show `shown` as it stands, while a run holds the station.
+  bool RefusedDuringRun(ModelChange shown);
+
+  std::shared_ptr<Clock> clock_;
+  Station station_;
+  OperatorView* view_ = nullptr;
+  RunRecorder* recorder_ = nullptr;
+
+  std::vector<std::string> available_;  // kept sorted, as the design's list is
+  std::vector<std::string> runOrder_;
+  std::optional<std::string> availableSelected_;
+  std::optional<std::string> runOrderSelected_;
+  int slider_ = kSliderMinMHz;
+  bool checkDioConfig_ = false;
+  bool checkSlowDio_ = false;
+  bool checkFifoSize_ = false;
+  int testNumber_ = 0;
+  std::string refLabel_ = "DetRefLabel";
+  std::string uutLabel_ = "DetTestLabel";
+  bool sequenceEnabled_ = true;
+  StatusCode banner_ = kIdle;
+  bool detectionEnabled_ = false;
+  bool closed_ = false;
+  bool controlsHeld_ = false;
+  bool clickShownTesting_ = false;  // the banner showed "Testing..." during the current click
+};
+
+}  // namespace station

@@ -1,0 +1,62 @@
+#include "operator/run_record_saver.h"
+
+#include <iostream>
+
+#include "engine/run_outcome_notes.h"
+#include "operator/host_name.h"
+#include "records/record_time.h"
+#include "records/record_uuid.h"
+#include "records/sqlite_record_store.h"
+
+namespace station {
+
+RunRecordSaver::RunRecordSaver(const RecordsSetup& setup, std::string version, PendingLogPtr log) {
+  identity_.host = HostName();
+  identity_.program = setup.program;
+  identity_.version = std::move(version);
+  identity_.simulated = setup.simulated;
+  identity_.scenario = setup.scenario;
+  if (!setup.file) return;
+  writer_ = std::make_unique<records::RecordWriter>(
+      std::make_shared<records::SqliteRecordStore>(*setup.file, records::OpenMode::ReadWrite,
+                                                   records::SqliteStoreOptions{setup.busyWait.value_or(records::kDefaultBusyWait), {}}),
+      [log = std::move(log)](const std::string& line) {
+        log->Push(LogPane::DetailPane, line);
+        std::cerr << line + "\n" << std::flush;
+      },
+      records::UnsavedRecordsFile(*setup.file));
+}
+
+void RunRecordSaver::BeforeClick(Log& log) {
+  if (!writer_) return;
+  started_ = std::chrono::system_clock::now();
+  log.StartDetailCopy();
+}
+
+void RunRecordSaver::AfterClick(std::optional<RunOutcome> outcome, Log& log) {
+  if (!writer_) return;
+  if (!outcome) {
+    static_cast<void>(log.TakeDetailCopy());  // no run, no record: the copy is only ended
+    return;
+  }
+  const auto ended = std::chrono::system_clock::now();
+  TakeRunPanes(*outcome, log);
+  records::RunRecord record{identity_, std::move(*outcome)};
+  record.identity.started = records::FormatUtc(started_);
+  record.identity.ended = records::FormatUtc(ended);
+  record.identity.durationMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(ended - started_).count();
+  // Made here, once: a retry or an import of the side file keeps the record once.
+  record.identity.uuid = records::NewUuid();
+  writer_->Submit(std::move(record));
+}
+
+void RunRecordSaver::WaitUntilSaved() {
+  if (writer_) writer_->WaitUntilIdle();
+}
+
+void RunRecordSaver::Finish() {
+  if (writer_) writer_->Finish();
+}
+
+}  // namespace station

@@ -1,0 +1,42 @@
+// The station's end of the run records: after each run that started, its record goes to a writer
+// thread, so that saving never stalls the window nor touches the verdict.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/run_outcome.h"
+#include "log/log.h"
+#include "operator/run_recorder.h"
+#include "records/record_writer.h"
+#include "records/sqlite_database.h"
+
+namespace station {
+
+class RunRecordSaver final : public RunRecorder {
+ public:
+  // A save that fails says so in one line in the detail pane (through `log`'s queue) and on
+  // standard error; the record is kept and tried again (see records::RecordWriter).
+  RunRecordSaver(const RecordsSetup& setup, std::string version, PendingLogPtr log);
+
+  // Before a click: the detail pane's new lines are copied from here on.
+  void BeforeClick(Log& log) override;
+  // Once the click has returned: for a run that started, takes the panes into the outcome and
+  // queues the record. Does nothing when records are off.
+  void AfterClick(std::optional<RunOutcome> outcome, Log& log) override;
+
+  // Returns once every record queued so far is saved, or kept to be tried again.
+  void WaitUntilSaved() override;
+  // When the station ends: saves what is queued, tries the kept records once more and writes
+  // what still cannot be saved to the side file beside the records file, naming it.
+  void Finish() override;
+
+ private:
+  records::RunIdentity identity_;  // what every record of this window shares
+  std::chrono::system_clock::time_point started_;
+  std::unique_ptr<records::RecordWriter> writer_;
+};
+
+}  // namespace station

@@ -1,0 +1,39 @@
+// Where each run that started is kept once its verdict is shown. The model calls it around every
+// click; builds without run records have none.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "engine/run_outcome.h"
+#include "log/log.h"
+
+namespace station {
+
+// What every record of a station says about where it came from, and where records go.
+struct RecordsSetup {
+  std::optional<std::string> file;  // empty: records are off
+  std::string program;
+  bool simulated = false;
+  std::optional<std::string> scenario;  // the scenario file's name
+  // How long a save waits for another program's write lock before the record is kept for later;
+  // empty: the store's default.
+  std::optional<std::chrono::milliseconds> busyWait;
+};
+
+class RunRecorder {
+ public:
+  virtual ~RunRecorder() = default;
+  // Before a click: the detail pane's new lines are copied from here on.
+  virtual void BeforeClick(Log& log) = 0;
+  // Once the click has returned: the outcome of a run that started, or nothing.
+  virtual void AfterClick(std::optional<RunOutcome> outcome, Log& log) = 0;
+  // Returns once every record handed over so far is saved, or kept to be tried again.
+  virtual void WaitUntilSaved() = 0;
+  // When the station ends: what is kept is tried once more, and what still cannot be saved is set
+  // aside where it can be imported later (the recorder says where).
+  virtual void Finish() = 0;
+};
+
+}  // namespace station

@@ -1,0 +1,121 @@
+#include "programs/headless_run.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "programs/exit_status.h"
+
+namespace station {
+
+namespace {
+
+constexpr std::chrono::milliseconds kWorkerWait{2000};
+constexpr const char* kSequenceButtonCaption = "Run all steps in listed sequence";
+
+// No window: what the threads queue is taken in whenever the run handles its messages.
+class HeadlessView final : public OperatorView {
+ public:
+  explicit HeadlessView(Log& log) : log_(log) {}
+  void Show(ModelChange) override {}
+  void SetDetectionTimer(DetectionTimerState) override {}  // the runner ticks itself
+  void ProcessMessages() override { log_.FlushPendingLog(); }
+
+ private:
+  Log& log_;
+};
+
+void ApplyActions(OperatorModel& model, const HeadlessActions& actions) {
+  if (actions.clockMHz) model.MoveSlider(*actions.clockMHz);
+  for (const int test : actions.list) {
+    model.Select(TestList::Available, "Test " + std::to_string(test));
+    model.MoveSelected(TestList::Available);
+  }
+  const std::pair<OperatorOption, bool> ticks[] = {
+      {OperatorOption::CheckDioConfig, actions.checkDioConfig},
+      {OperatorOption::CheckSlowDio, actions.checkSlowDio},
+      {OperatorOption::CheckFifoSize, actions.checkFifoSize},
+      {OperatorOption::VerboseLog, actions.verboseLog},
+  };
+  for (const auto& [option, wanted] : ticks) {
+    if (wanted) model.SetOption(option, true);
+  }
+  if (actions.single) model.SetTestNumber(*actions.single);
+}
+
+void WriteDetailFile(Station& station, const std::string& file, int& status, std::ostream& err) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  for (const std::string& line : station.log.DetailPane().Lines()) out << line << '\n';
+  out.close();
+  if (!out) {
+    err << "headless: cannot write the detail pane to " << file << '\n';
+    if (status == kExitPass) status = kExitFail;
+  }
+}
+
+// One click and its printed pane; the exit status when the runner must stop, else nothing.
+std::optional<int> ClickOnce(OperatorModel& model, const HeadlessActions& actions, int runsDone,
+                             std::ostream& out, std::ostream& err) {
+  if (!actions.single && !model.SequenceButtonEnabled()) {
+    err << "headless: \"" << kSequenceButtonCaption
+        << "\" is disabled (both boards are needed): no run started\n";
+    return kExitNoRun;
+  }
+  const ClickResult result =
+      model.ClickTest(actions.single ? TestButton::Single : TestButton::Sequence);
+
+  // The pane as the run left it, with what its threads queued, before a detection tick can write.
+  Station& station = model.station();
+  station.givenUp.WaitAll(kWorkerWait);
+  station.log.FlushPendingLog();
+  for (const std::string& line : station.log.ResultPane().Lines()) out << line << '\n';
+  out.flush();
+  if (result != ClickResult::RunHeld) {
+    err << "headless: no run started (the result pane says why)\n";
+    return kExitNoRun;
+  }
+  const bool passed = station.StatusShown == kPass;
+  if (actions.runs > 1) {
+    out << "===== run " << runsDone + 1 << ": " << (passed ? "PASS" : "FAIL") << '\n';
+    out.flush();
+  }
+  if (runsDone + 1 >= actions.runs) return passed ? kExitPass : kExitFail;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> DetailFileProblem(const std::string& file) {
+  const std::string refusal = "--detail: " + QuoteArgument(file);
+  std::error_code error;
+  const std::filesystem::path path(file);
+  if (std::filesystem::is_directory(path, error)) return refusal + " is a folder";
+  const bool existed = std::filesystem::exists(path, error);
+  const bool writable = std::ofstream(path, std::ios::binary | std::ios::app).is_open();
+  if (!writable) return refusal + " cannot be written";
+  if (!existed) std::filesystem::remove(path, error);  // a failure leaves an empty file: harmless
+  return std::nullopt;
+}
+
+int RunHeadless(OperatorModel& model, const HeadlessActions& actions, std::ostream& out,
+                std::ostream& err) {
+  HeadlessView view(model.station().log);
+  model.Attach(&view);
+  // The actions come after the first detection tick, as an operator's would; every later click
+  // after a tick of its own.
+  model.DetectionTick();
+  ApplyActions(model, actions);
+  int status = kExitNoRun;
+  for (int runsDone = 0;; ++runsDone) {
+    if (const auto end = ClickOnce(model, actions, runsDone, out, err)) {
+      status = *end;
+      break;
+    }
+    model.DetectionTick();
+  }
+  if (actions.detailFile) WriteDetailFile(model.station(), *actions.detailFile, status, err);
+  model.Attach(nullptr);
+  return status;
+}
+
+}  // namespace station

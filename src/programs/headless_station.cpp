@@ -1,0 +1,22 @@
+#include <iostream>
+
+#include "log/memory_pane.h"
+#include "programs/headless_run.h"
+#include "programs/station_end.h"
+#include "programs/station_start.h"
+
+namespace station {
+
+int RunHeadlessStation(StationStart start, const HeadlessActions& actions) {
+  MemoryPane resultPane;
+  // The detail pane starts as the window's does.
+  MemoryPane detailPane({"Memo1"});
+  OperatorModel model({.library = std::move(start.library)}, resultPane, detailPane);
+  const std::unique_ptr<RunRecorder> recorder =
+      MakeRunRecorder(start.records, model.station().log.Queue());
+  model.SetRecorder(recorder.get());
+  const int status = RunHeadless(model, actions, std::cout, std::cerr);
+  return EndStation(model, recorder.get(), status);
+}
+
+}  // namespace station

@@ -1,0 +1,31 @@
+// The station on the board maker's library, loaded at run time; with --headless it runs without
+// an operator and reports the result pane on standard output.
+#include <clocale>
+#include <iostream>
+
+#include "device/vendor_loader.h"
+#include "programs/records_location.h"
+#include "programs/station_start.h"
+
+namespace {
+
+constexpr const char* kProgram = "fast-production-test";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  const station::CommandLineOutcome read =
+      station::ReadStationCommandLine(station::StationProgram::Production, kProgram, argc, argv);
+  if (!read.options) return read.exitStatus;
+  const station::StationOptions& options = *read.options;
+
+  station::StationStart start;
+  start.program = kProgram;
+  start.library = station::LoadVendorLibraryOrNoBoards();
+  // The settings' records/path: another file, or "off".
+  start.records.file = station::records::ProductionRecordsFile();
+  start.records.program = station::records::kStationApplicationName;
+  if (options.headless) return station::RunHeadlessStation(std::move(start), options.actions);
+  return station::RunWindowStation(std::move(start), argv[0]);
+}

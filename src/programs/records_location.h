@@ -1,0 +1,37 @@
+// Where the station keeps its run records: the per-user application data folder, or what the
+// production program's settings say. Read without any toolkit, in the places the platform keeps
+// them.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace station::records {
+
+inline constexpr const char* kOrganizationName = "Velmar";
+// Both programs and the tool go by the production program's name, so that they share one folder.
+inline constexpr const char* kStationApplicationName = "fast-production-test";
+inline constexpr const char* kRecordsFileName = "records.sqlite";
+inline constexpr const char* kSimulatedRecordsFileName = "records-simulated.sqlite";
+// The production program's setting: a file name, "off", or absent for the default file.
+inline constexpr const char* kRecordsSettingsGroup = "records";
+inline constexpr const char* kRecordsSettingsKey = "path";
+
+// `fileName` in the per-user application data folder.
+std::string DefaultRecordsFile(const char* fileName);
+
+// The production program's records file, from its settings; empty when records are off.
+std::optional<std::string> ProductionRecordsFile();
+
+// The setting's value as written, blanks around it removed; nothing when it is not set.
+std::optional<std::string> RecordsPathSetting();
+
+// The per-user application data folder of the station (it may not exist yet).
+std::filesystem::path ApplicationDataFolder();
+
+// The value of `key` in `group` of INI text (`[group]` then `key=value`), unquoted and trimmed.
+std::optional<std::string> IniValue(const std::string& text, const std::string& group,
+                                    const std::string& key);
+
+}  // namespace station::records

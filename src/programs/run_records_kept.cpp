@@ -1,0 +1,13 @@
+// A build with run records: each run that started is saved on the records' writer thread.
+#include "operator/run_record_saver.h"
+#include "operator/version.h"
+#include "programs/station_start.h"
+
+namespace station {
+
+std::unique_ptr<RunRecorder> MakeRunRecorder(const RecordsSetup& records, PendingLogPtr log) {
+  return std::make_unique<RunRecordSaver>(records, GetVersionString(BuildVersionRecord()),
+                                          std::move(log));
+}
+
+}  // namespace station

@@ -1,0 +1,44 @@
+// What both station programs hand to the station they start, with its window or headless.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "device/device_library.h"
+#include "operator/run_recorder.h"
+#include "programs/command_line.h"
+
+namespace station {
+
+struct StationStart {
+  const char* program = "";  // the name that begins each line on standard error
+  DeviceLibraryPtr library;
+  RecordsSetup records;
+  std::string captionSuffix;                  // after the version in the window's caption
+  std::optional<std::string> screenshotFile;  // the window saved once its first tick has run
+};
+
+// Reads the command line and settles what ends a program before any station starts: a bad command
+// line, --help, a window that cannot be shown, a detail file that cannot be written. The exit
+// status then (its one line already written), else the options.
+struct CommandLineOutcome {
+  std::optional<StationOptions> options;
+  int exitStatus = 0;
+};
+CommandLineOutcome ReadStationCommandLine(StationProgram program, const char* name, int argc,
+                                          char** argv);
+
+// Headless: no toolkit object at all. Prints the result pane; returns the exit status.
+int RunHeadlessStation(StationStart start, const HeadlessActions& actions);
+
+// Why the window cannot be shown (no display, or a build without one); asked before anything else
+// is started. Nothing when it can.
+std::optional<std::string> WindowUnavailable();
+
+// With the window, until it closes. `argv0` is the program's own first argument, for the toolkit.
+int RunWindowStation(StationStart start, char* argv0);
+
+// What a build with run records keeps them with; nothing in a build without them.
+std::unique_ptr<RunRecorder> MakeRunRecorder(const RecordsSetup& records, PendingLogPtr log);
+
+}  // namespace station
