@@ -18,8 +18,9 @@ RunRecordSaver::RunRecordSaver(const RecordsSetup& setup, std::string version, P
   identity_.scenario = setup.scenario;
   if (!setup.file) return;
   writer_ = std::make_unique<records::RecordWriter>(
-      std::make_shared<records::SqliteRecordStore>(*setup.file, records::OpenMode::ReadWrite,
-                                                   records::SqliteStoreOptions{setup.busyWait.value_or(records::kDefaultBusyWait), {}}),
+      std::make_shared<records::SqliteRecordStore>(
+          *setup.file, records::OpenMode::ReadWrite,
+          records::SqliteStoreOptions{setup.busyWait.value_or(records::kDefaultBusyWait), {}}),
       [log = std::move(log)](const std::string& line) {
         log->Push(LogPane::DetailPane, line);
         std::cerr << line + "\n" << std::flush;
