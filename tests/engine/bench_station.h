@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/detection_tick.h"
+#include "engine/run_sequence.h"
 #include "engine/shutdown.h"
 #include "engine/station.h"
-#include "engine/run_sequence.h"
 #include "fake_console.h"
 #include "log/memory_pane.h"
 #include "manual_clock.h"
