@@ -76,7 +76,9 @@ inline std::string RunSelectList(int schemaVersion) {
     if (column == "uuid" && schemaVersion < 2) {
       list += ", NULL";
     } else {
-      list += ", r." + std::string(column);
+      // Appended in two steps: GCC 12 at -O3 misreads a literal plus a temporary (-Wrestrict).
+      list += ", r.";
+      list += column;
     }
   }
   return list;

@@ -30,8 +30,9 @@ class RawConnection {
       bool first = true;
       while (sqlite3_step(statement) == SQLITE_ROW) {
         const unsigned char* value = sqlite3_column_text(statement, column);
-        text += (first ? "" : "\n") +
-                std::string(value != nullptr ? reinterpret_cast<const char*>(value) : "");
+        // Appended in steps: GCC 12 at -O3 misreads a literal plus a temporary (-Wrestrict).
+        if (!first) text += '\n';
+        if (value != nullptr) text += reinterpret_cast<const char*>(value);
         first = false;
       }
     }
