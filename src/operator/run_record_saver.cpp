@@ -38,7 +38,7 @@ RunRecordSaver::RunRecordSaver(const RecordsSetup& setup, std::string version, P
           *setup.file,
           records::MakeServerStore(*setup.server,
                                    setup.station.empty() ? identity_.host : setup.station),
-          report, records::RealTimePause(), busyWait);
+          report, std::chrono::steady_clock::now, busyWait);
     }
   }
   writer_ = std::make_unique<records::RecordWriter>(

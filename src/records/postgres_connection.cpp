@@ -163,6 +163,9 @@ bool PostgresConnection::Open(const std::string& connection) {
     conn_ = nullptr;
     return false;
   }
+  // The server's notices (a NOTICE of "IF NOT EXISTS") are not the station's lines.
+  PQsetNoticeProcessor(
+      conn_, [](void*, const char*) {}, nullptr);
   std::lock_guard lock(cancelMutex_);
   cancel_ = PQgetCancel(conn_);
   return true;

@@ -212,29 +212,26 @@ StoreResult<std::vector<GroupFigures>> PostgresRecordStore::ByGroup(const Record
   using Result = StoreResult<std::vector<GroupFigures>>;
   if (const auto unready = Connect()) return Result::Failure(unready->problem, unready->error);
   const char* key = "r.uut_product_id";
-  const char* order = "g NULLS FIRST";
   switch (grouping) {
     case YieldGrouping::Day:
-      key = "substr(r.started, 1, 10)";
-      order = "g COLLATE \"C\"";
+      key = "substr(r.started, 1, 10) COLLATE \"C\"";
       break;
     case YieldGrouping::Host:
-      key = "r.host";
-      order = "g COLLATE \"C\"";
+      key = "r.host COLLATE \"C\"";
       break;
     case YieldGrouping::Station:
-      key = "r.station";
-      order = "g COLLATE \"C\"";
+      key = "r.station COLLATE \"C\"";
       break;
     case YieldGrouping::Product:
       break;
   }
   std::vector<PgParam> params;
-  const auto rows = connection_.Query(std::string("SELECT ") + key +
-                                          " AS g, count(*), count(*) FILTER (WHERE r.overall = "
-                                          "'PASS') FROM runs r" +
-                                          Where(filter, params) + " GROUP BY g ORDER BY " + order,
-                                      params);
+  const auto rows =
+      connection_.Query(std::string("SELECT ") + key +
+                            " AS g, count(*), count(*) FILTER (WHERE r.overall = "
+                            "'PASS') FROM runs r" +
+                            Where(filter, params) + " GROUP BY g ORDER BY g NULLS FIRST",
+                        params);
   if (!rows) return Result::Failure(StoreProblem::Unusable, Failure());
   std::vector<GroupFigures> groups;
   for (int i = 0; i < rows->Count(); ++i) {
@@ -311,17 +308,16 @@ StoreResult<std::vector<FailureFigures>> PostgresRecordStore::ByFailure(
   fails.verdict = RunVerdict::Fail;
   std::vector<PgParam> params;
   const auto rows = connection_.Query(
-      "SELECT s.name AS stage, coalesce("
+      "SELECT s.name COLLATE \"C\" AS stage, coalesce("
       "(SELECT p.stuck_high | p.stuck_low | p.complex FROM slow_dio p "
       "WHERE p.run_id = r.id AND 'Slow DIO pass ' || p.pass = s.name), "
       "(SELECT max(t.high_mask | t.low_mask) FROM fast_dio t "
       "WHERE t.run_id = r.id AND 'Fast DIO test ' || t.test = s.name), 0) AS lines, "
-      "CASE WHEN s.name IS NULL THEN r.ending ELSE '' END AS how, count(*) AS n "
+      "CASE WHEN s.name IS NULL THEN r.ending ELSE '' END COLLATE \"C\" AS how, count(*) AS n "
       "FROM runs r LEFT JOIN stages s ON s.run_id = r.id AND s.position = "
       "(SELECT min(x.position) FROM stages x WHERE x.run_id = r.id AND x.verdict = 'FAIL')" +
           Where(fails, params) +
-          " GROUP BY stage, lines, how ORDER BY n DESC, stage COLLATE \"C\" NULLS FIRST, lines, "
-          "how COLLATE \"C\"",
+          " GROUP BY stage, lines, how ORDER BY n DESC, stage NULLS FIRST, lines, how",
       params);
   if (!rows) return Result::Failure(StoreProblem::Unusable, Failure());
   std::vector<FailureFigures> failures;

@@ -11,18 +11,6 @@ constexpr std::chrono::milliseconds kLongestWait{60000};
 // Records looked up in the local file at a time; their marks are written together.
 constexpr std::int64_t kRecordsPerLook = 100;
 
-class RealTime final : public RetryPause {
- public:
-  void Wait(std::chrono::milliseconds wait, const std::stop_token& stop) override {
-    std::unique_lock lock(mutex_);
-    static_cast<void>(wake_.wait_for(lock, stop, wait, [] { return false; }));  // only time ends it
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable_any wake_;
-};
-
 }  // namespace
 
 std::chrono::milliseconds RetryWait(int failures) {
@@ -31,18 +19,13 @@ std::chrono::milliseconds RetryWait(int failures) {
   return std::min(wait, kLongestWait);
 }
 
-std::unique_ptr<RetryPause> RealTimePause() {
-  return std::make_unique<RealTime>();
-}
-
 RecordForwarder::RecordForwarder(std::filesystem::path localFile, ServerStore server, Report report,
-                                 std::unique_ptr<RetryPause> pause,
-                                 std::chrono::milliseconds localBusyWait)
+                                 ForwarderClock clock, std::chrono::milliseconds localBusyWait)
     : localFile_(std::move(localFile)),
       localBusyWait_(localBusyWait),
       server_(std::move(server)),
       report_(std::move(report)),
-      pause_(std::move(pause)),
+      clock_(std::move(clock)),
       thread_([this](const std::stop_token& stop) { Run(stop); }) {}
 
 RecordForwarder::~RecordForwarder() {
@@ -57,9 +40,19 @@ void RecordForwarder::RecordSaved() {
   wake_.notify_one();
 }
 
+void RecordForwarder::ClockMoved() {
+  { std::lock_guard lock(mutex_); }  // a wait that is checking its time sees the move
+  wake_.notify_one();
+}
+
+bool RecordForwarder::Due() const {
+  // While waiting to try again, a save does not cut the wait short: the wait is the back-off.
+  return retryAt_ ? clock_() >= *retryAt_ : pending_;
+}
+
 Forwarding RecordForwarder::WaitUntilIdle() {
   std::unique_lock lock(mutex_);
-  idle_.wait(lock, [this] { return finished_ || (!pending_ && !sending_); });
+  idle_.wait(lock, [this] { return finished_ || (!sending_ && !Due()); });
   return state_;
 }
 
@@ -88,33 +81,42 @@ std::filesystem::path RecordForwarder::CurrentFile() const {
 void RecordForwarder::Run(const std::stop_token& stop) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    const bool woken = wake_.wait(lock, stop, [this] { return pending_; });
+    while (!stop.stop_requested() && !Due()) {
+      if (retryAt_) {
+        // In real time, or until a test moves its clock; then the time is read again.
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(*retryAt_ - clock_());
+        wake_.wait_for(lock, stop, std::max(left, std::chrono::milliseconds(1)),
+                       [this] { return Due(); });
+      } else {
+        wake_.wait(lock, stop, [this] { return Due(); });
+      }
+    }
     // The station ends: one last pass in the time Finish gives, unless the server refused us.
-    const bool ending = !woken || stop.stop_requested();
+    const bool ending = stop.stop_requested();
     if (state_ == Forwarding::Refused) {
       pending_ = false;
+      retryAt_.reset();
       idle_.notify_all();
       if (ending) break;
       continue;
     }
     pending_ = false;
+    retryAt_.reset();
     sending_ = true;
     lock.unlock();
     const PassResult result = SendPending();
     Settle(result);
     lock.lock();
     sending_ = false;
-    idle_.notify_all();
-    if (ending || stop.stop_requested()) break;
-    if (result.outcome != Pass::Failed) {
+    if (result.outcome == Pass::Failed) {
+      ++failures_;
+      retryAt_ = clock_() + RetryWait(failures_);
+    } else {
       failures_ = 0;
-      continue;
     }
-    ++failures_;
-    lock.unlock();
-    pause_->Wait(RetryWait(failures_), stop);
-    lock.lock();
-    pending_ = true;
+    idle_.notify_all();
+    if (ending) break;
   }
   finished_ = true;
   idle_.notify_all();

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -26,15 +27,9 @@ namespace station::records {
 // minute.
 std::chrono::milliseconds RetryWait(int failures);
 
-// How the forwarder waits between tries: real time in the station; a test's own pace in tests.
-class RetryPause {
- public:
-  virtual ~RetryPause() = default;
-  // Returns after `wait`, or as soon as `stop` is requested.
-  virtual void Wait(std::chrono::milliseconds wait, const std::stop_token& stop) = 0;
-};
-
-std::unique_ptr<RetryPause> RealTimePause();
+// The forwarder's time for its waits: the steady clock in the station; a test's own clock in
+// tests, which tell the forwarder when they move it (ClockMoved).
+using ForwarderClock = std::function<std::chrono::steady_clock::time_point()>;
 
 // Where forwarding stands; each change but the first success is reported in one line.
 enum class Forwarding {
@@ -51,22 +46,24 @@ class RecordForwarder {
   // `localFile`: the station's records file (or the one it went on in, beside a damaged one).
   // Starts the thread, which sends the backlog at once.
   RecordForwarder(std::filesystem::path localFile, ServerStore server, Report report,
-                  std::unique_ptr<RetryPause> pause,
+                  ForwarderClock clock = std::chrono::steady_clock::now,
                   std::chrono::milliseconds localBusyWait = kDefaultBusyWait);
   // Finish(0): what is sending ends, nothing more is tried.
   ~RecordForwarder();
   RecordForwarder(const RecordForwarder&) = delete;
   RecordForwarder& operator=(const RecordForwarder&) = delete;
 
-  // A record was saved locally: sent as soon as the forwarder is not waiting to try again.
+  // A record was saved locally: sent at once, or when the wait to try again ends.
   void RecordSaved();
+  // A test moved the forwarder's clock: a wait that has ended now ends.
+  void ClockMoved();
   // When the station ends: sends what is pending for at most `bound` (one try, however it goes),
   // then ends the thread. A statement still running then is cancelled; what is left goes at the
   // next start.
   void Finish(std::chrono::milliseconds bound);
 
-  // Returns once the forwarder has nothing to do until a record is saved or its wait ends (for
-  // tests and the load script).
+  // Returns once the forwarder has nothing to do until a record is saved or its wait to try again
+  // ends (for tests).
   Forwarding WaitUntilIdle();
 
  private:
@@ -79,6 +76,8 @@ class RecordForwarder {
   void Run(const std::stop_token& stop);
   PassResult SendPending();
   void Settle(const PassResult& result);
+  // A pass is due (under mutex_): after a save, or once a wait to try again has ended.
+  bool Due() const;
   // The file records go to now: the given one, or the last one the station went on in.
   std::filesystem::path CurrentFile() const;
 
@@ -86,7 +85,7 @@ class RecordForwarder {
   std::chrono::milliseconds localBusyWait_;
   ServerStore server_;
   Report report_;
-  std::unique_ptr<RetryPause> pause_;
+  ForwarderClock clock_;
 
   // The thread's alone.
   std::filesystem::path sendingFrom_;
@@ -96,7 +95,8 @@ class RecordForwarder {
   std::mutex mutex_;
   std::condition_variable_any wake_;
   std::condition_variable idle_;
-  bool pending_ = true;  // a pass is due: at the start, after a save, after a wait
+  bool pending_ = true;  // a record to send: at the start, after a save
+  std::optional<std::chrono::steady_clock::time_point> retryAt_;  // after a failed pass
   bool sending_ = false;
   bool finished_ = false;  // the thread has ended
   Forwarding state_ = Forwarding::Starting;

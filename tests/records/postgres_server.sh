@@ -86,6 +86,7 @@ max_connections = 60
 shared_buffers = 16MB
 CONF
     cat >"$state" <<ENV
+SCRIPT=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 PGBIN=$bin
 DATA=$data
 SOCKET=$socket
