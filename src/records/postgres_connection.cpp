@@ -39,9 +39,15 @@ class ConnectionParts {
 std::string OneLine(const char* message) {
   std::string line = message != nullptr ? message : "";
   while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
-  for (std::size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at)) {
-    line.replace(at, 1, "; ");
+  std::string joined;
+  for (const char ch : line) {
+    if (ch == '\n') {
+      joined += "; ";
+    } else if (ch != '\t' && (ch != ' ' || joined.empty() || joined.back() != ' ')) {
+      joined += ch;  // libpq indents its second lines with a tab
+    }
   }
+  line = std::move(joined);
   return line.empty() ? std::string("the server gave no reason") : line;
 }
 
@@ -151,7 +157,7 @@ bool PostgresConnection::Open(const std::string& connection) {
   password_ = ConnectionPassword(connection);
   // The string's own settings come after these defaults, and win.
   const char* keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
-  const char* values[] = {"10", "fast-production-test", connection.c_str(), nullptr};
+  const char* values[] = {"5", "fast-production-test", connection.c_str(), nullptr};
   conn_ = PQconnectdbParams(keywords, values, 1);
   if (conn_ == nullptr) {
     Fail("out of memory");

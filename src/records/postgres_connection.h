@@ -75,7 +75,7 @@ class PostgresConnection {
   PostgresConnection(const PostgresConnection&) = delete;
   PostgresConnection& operator=(const PostgresConnection&) = delete;
 
-  // Connects (waiting at most the connection string's connect_timeout, 10 s when it gives none).
+  // Connects (waiting at most the connection string's connect_timeout, 5 s when it gives none).
   [[nodiscard]] bool Open(const std::string& connection);
   // Open and not broken: a connection the server dropped reads as closed.
   bool IsOpen() const;

@@ -45,6 +45,11 @@ void RecordForwarder::ClockMoved() {
   wake_.notify_one();
 }
 
+bool RecordForwarder::OutOfTime() {
+  std::lock_guard lock(mutex_);
+  return deadline_ && std::chrono::steady_clock::now() >= *deadline_;
+}
+
 bool RecordForwarder::Due() const {
   // While waiting to try again, a save does not cut the wait short: the wait is the back-off.
   return retryAt_ ? clock_() >= *retryAt_ : pending_;
@@ -105,7 +110,9 @@ void RecordForwarder::Run(const std::stop_token& stop) {
     retryAt_.reset();
     sending_ = true;
     lock.unlock();
-    const PassResult result = SendPending();
+    PassResult result = SendPending();
+    // A pass that Finish cut short (its statement cancelled) ran out of time; it did not fail.
+    if (ending && result.outcome == Pass::Failed && OutOfTime()) result.outcome = Pass::OutOfTime;
     Settle(result);
     lock.lock();
     sending_ = false;
@@ -123,10 +130,6 @@ void RecordForwarder::Run(const std::stop_token& stop) {
 }
 
 RecordForwarder::PassResult RecordForwarder::SendPending() {
-  const auto outOfTime = [this] {
-    std::lock_guard lock(mutex_);
-    return deadline_ && std::chrono::steady_clock::now() >= *deadline_;
-  };
   const std::filesystem::path file = CurrentFile();
   if (file != sendingFrom_) {
     sendingFrom_ = file;
@@ -142,7 +145,7 @@ RecordForwarder::PassResult RecordForwarder::SendPending() {
     PassResult result;
     std::vector<std::int64_t> sent;
     for (const std::int64_t id : *ids.value) {
-      if (outOfTime()) {
+      if (OutOfTime()) {
         result = PassResult{Pass::OutOfTime, {}};
         break;
       }

@@ -76,6 +76,8 @@ class RecordForwarder {
   void Run(const std::stop_token& stop);
   PassResult SendPending();
   void Settle(const PassResult& result);
+  // Finish's time is up (real time, as the station's end is).
+  bool OutOfTime();
   // A pass is due (under mutex_): after a save, or once a wait to try again has ended.
   bool Due() const;
   // The file records go to now: the given one, or the last one the station went on in.

@@ -327,6 +327,21 @@ void MakeVersion1(const std::filesystem::path& file) {
             SQLITE_OK);
 }
 
+TEST_F(RecordStoreTest, AVersion2FileGetsMarksOfForwardedRecordsWithNoneMarked) {
+  SaveOk(PassingRecord());
+  SaveOk(StuckLineRecord());
+  ASSERT_EQ(RawConnection(file).Execute("DROP TABLE forwarded; PRAGMA user_version = 2"),
+            SQLITE_OK);
+  SqliteRecordStore store(file, OpenMode::ReadWrite);
+  EXPECT_THAT(store.Unforwarded(0, 10).value.value(), ::testing::ElementsAre(1, 2))
+      << "a week without its server: every record is sent";
+  EXPECT_EQ(RawConnection(file).Text("PRAGMA user_version"),
+            std::to_string(records::kSchemaVersion));
+  ASSERT_TRUE(store.MarkForwarded({1}).value);
+  EXPECT_THAT(store.Unforwarded(0, 10).value.value(), ::testing::ElementsAre(2));
+  EXPECT_THAT(store.Unforwarded(2, 10).value.value(), ::testing::IsEmpty());
+}
+
 TEST_F(RecordStoreTest, AVersion1FileIsReadAsItIsAndBroughtToTheCurrentVersionWhenNextWritten) {
   MakeVersion1(file);
   SqliteRecordStore reader(file, OpenMode::ReadOnly);
