@@ -168,10 +168,17 @@ StoreResult<SavedRecord> PostgresRecordStore::Save(const RunRecord& record) {
 StoreResult<std::vector<SavedRecord>> PostgresRecordStore::SaveAll(
     const std::vector<RunRecord>& records) {
   using Result = StoreResult<std::vector<SavedRecord>>;
+  const bool reused = connection_.IsOpen();
   if (const auto unready = Connect()) return Result::Failure(unready->problem, unready->error);
   std::vector<SavedRecord> saved;
   PgTransaction transaction(connection_);
-  if (!transaction.Begin()) return Result::Failure(StoreProblem::Unusable, Failure());
+  if (!transaction.Begin()) {
+    // A connection that the server closed while it sat idle (a restart) fails at its first
+    // statement: it is made again once, so that a server back from a restart is not a failure.
+    if (!reused || connection_.IsOpen()) return Result::Failure(StoreProblem::Unusable, Failure());
+    if (const auto unready = Connect()) return Result::Failure(unready->problem, unready->error);
+    if (!transaction.Begin()) return Result::Failure(StoreProblem::Unusable, Failure());
+  }
   for (const RunRecord& record : records) {
     const std::string uuid = record.identity.uuid.empty() ? NewUuid() : record.identity.uuid;
     const std::string& station = options_.station.empty() ? record.identity.host : options_.station;
