@@ -135,9 +135,8 @@ PostgresConnection::~PostgresConnection() {
   Close();
 }
 
-void PostgresConnection::Fail(const std::string& message, const std::string& state) {
+void PostgresConnection::Fail(const std::string& message) {
   error_ = message;
-  errorState_ = state;
   // A server or libpq may quote the connection string back: the password never goes further.
   if (password_) {
     for (std::size_t at = error_.find(*password_); at != std::string::npos;
@@ -224,9 +223,7 @@ std::optional<PgRows> PostgresConnection::Query(const std::string& sql,
   PgRows rows(raw);
   const ExecStatusType status = raw != nullptr ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
   if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return rows;
-  const char* state = raw != nullptr ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
-  Fail(OneLine(raw != nullptr ? PQresultErrorMessage(raw) : PQerrorMessage(conn_)),
-       state != nullptr ? state : "");
+  Fail(OneLine(raw != nullptr ? PQresultErrorMessage(raw) : PQerrorMessage(conn_)));
   if (error_ == "the server gave no reason") Fail(OneLine(PQerrorMessage(conn_)));
   return std::nullopt;
 }

@@ -33,15 +33,6 @@ struct PgParam {
   static PgParam Number(std::int64_t number) { return PgParam{std::to_string(number), false}; }
   static PgParam Bytes(std::string data) { return PgParam{std::move(data), true}; }
   static PgParam Null() { return PgParam{}; }
-  template <typename T>
-  static PgParam Optional(const std::optional<T>& value) {
-    if (!value) return Null();
-    if constexpr (std::is_integral_v<T>) {
-      return Number(static_cast<std::int64_t>(*value));
-    } else {
-      return Text(*value);
-    }
-  }
 };
 
 // The rows of one statement, in text form.
@@ -92,18 +83,15 @@ class PostgresConnection {
 
   // The last failure, one line, without the password.
   const std::string& Error() const { return error_; }
-  // The last failure's SQLSTATE ("42P01": no such table), empty for a failure of the connection.
-  const std::string& ErrorState() const { return errorState_; }
 
  private:
-  void Fail(const std::string& message, const std::string& state = {});
+  void Fail(const std::string& message);
 
   pg_conn* conn_ = nullptr;
   std::optional<std::string> password_;
   std::mutex cancelMutex_;  // guards cancel_ against CancelRunning from another thread
   pg_cancel* cancel_ = nullptr;
   std::string error_;
-  std::string errorState_;
 };
 
 // A transaction that rolls back unless committed.

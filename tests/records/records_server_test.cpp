@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "records/postgres_connection.h"
@@ -208,6 +210,21 @@ TEST_F(ServerStoreTest, AWrongPasswordIsOneLineThatNeverShowsIt) {
   const ToolRun right =
       Tool({"--server", server.PasswordConnection(dbname, kServerPassword), "stats"});
   EXPECT_EQ(right.status, kToolOk) << right.err;
+}
+
+// The station program end to end: its records are on the server before it exits.
+TEST_F(ServerStoreTest, AHeadlessRunsRecordsReachTheServerBeforeTheProgramEnds) {
+  TempFolder folder;
+  const std::string command = std::string(STATION_SIM_PROGRAM) + " --records '" +
+                              (folder / "records.sqlite").string() + "' --records-server '" +
+                              database + "' --station line3-b --headless --check-dio-config " +
+                              "--runs 3 >/dev/null 2>'" + (folder / "err.txt").string() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_EQ(
+      RecordsServer::Sql(database, "SELECT station || ' ' || count(*) FROM runs GROUP BY station"),
+      "line3-b 3");
+  std::ifstream err(folder / "err.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}), "");
 }
 
 }  // namespace
