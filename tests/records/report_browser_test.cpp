@@ -1,0 +1,187 @@
+// The report page in a real browser (Debian's chromium, headless, offline): for no run, one run,
+// a mix of benches and the generated 100,000 runs, the page is drawn (its screenshot shows the
+// page's colours, the bars' where there are bars) and the numbers of every figure are in the
+// document the browser built from it. Without chromium these tests are skipped; CI installs it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "generated_records.h"
+#include "headless_chromium.h"
+#include "png_pixels.h"
+#include "records/record_stats.h"
+#include "records/records_tool.h"
+#include "records/sqlite_record_store.h"
+#include "sample_records.h"
+#include "temp_folder.h"
+
+namespace station::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr std::uint32_t kPageBackground = 0xF3F5F7;
+constexpr std::uint32_t kPassColour = 0x2E8540;
+constexpr std::uint32_t kFailColour = 0xC8312F;
+constexpr std::int64_t kMostPageBytes = 2 * 1024 * 1024;
+
+std::string Contents(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A row of the page's tables as the browser keeps it: a text cell, then numbers.
+std::string Row(const std::string& first, const std::vector<std::string>& numbers) {
+  std::string row = "<tr><td>";
+  row += first;
+  row += "</td>";
+  for (const std::string& number : numbers) {
+    row += "<td class=\"n\">";
+    row += number;
+    row += "</td>";
+  }
+  return row;
+}
+
+// Where a case's records come from.
+enum class Records {
+  None,       // a records file without a run
+  One,        // one passing run
+  Mix,        // benches of two stations and two products, failures of each kind, outside text
+  Generated,  // the generated 100,000 runs
+};
+
+struct BrowserCase {
+  const char* name;
+  Records records;
+  bool bars;   // the day chart has bars in the pass colour
+  bool fails;  // and in the fail colour
+};
+
+std::vector<records::RunRecord> MixedRecords() {
+  records::RunRecord other = StuckLineRecord("2026-12-16T10:00:00.000Z");
+  other.identity.host = "bench-7 <b>&\"'";
+  other.outcome.uut.productId = 0x6A41;
+  other.outcome.stages[2].name = "</td><script>document.body.dataset.pwned=1</script>";
+  records::RunRecord unplugged = PassingRecord("2026-12-14T07:00:00.000Z");
+  unplugged.outcome.verdict = RunVerdict::Fail;
+  unplugged.outcome.ending = RunEnding::Disconnection;
+  unplugged.outcome.uut.productId.reset();
+  unplugged.outcome.stages.resize(2);
+  return {PassingRecord(), StuckLineRecord(), FastDioRecord(),
+          other,           unplugged,         PassingRecord("2026-12-16T11:00:00.000Z")};
+}
+
+class ReportInBrowserTest : public ::testing::TestWithParam<BrowserCase> {
+ protected:
+  void SetUp() override {
+    chromium_ = HeadlessChromium::Find(STATION_BROWSER_PROFILES);
+    if (!chromium_) GTEST_SKIP() << "chromium is not installed (apt-get install chromium)";
+  }
+
+  // The records file of the case.
+  std::filesystem::path RecordsFile() {
+    if (GetParam().records == Records::Generated) {
+      const auto made = GeneratedRecordsFile();
+      EXPECT_TRUE(made.value) << made.error;
+      return made.value.value_or("");
+    }
+    const auto file = folder_ / "records.sqlite";
+    records::SqliteRecordStore store(file, records::OpenMode::ReadWrite);
+    std::vector<records::RunRecord> saved;
+    if (GetParam().records == Records::One) saved = {PassingRecord()};
+    if (GetParam().records == Records::Mix) saved = MixedRecords();
+    // Saving no record makes a records file without a run.
+    EXPECT_TRUE(store.SaveAll(saved).value);
+    return file;
+  }
+
+  TempFolder folder_;
+  std::optional<HeadlessChromium> chromium_;
+};
+
+TEST_P(ReportInBrowserTest, DrawsThePageAndItsNumbers) {
+  const auto db = RecordsFile();
+  ASSERT_FALSE(db.empty());
+  const auto page = folder_ / "report.html";
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(records::RunRecordsTool({"report", "--html", page.string()}, db.string(), out, err),
+            records::kToolOk)
+      << err.str();
+  EXPECT_LE(static_cast<std::int64_t>(std::filesystem::file_size(page)), kMostPageBytes);
+
+  // The figures the page must show, from the store itself.
+  records::SqliteRecordStore store(db, records::OpenMode::ReadOnly);
+  const auto days = store.ByGroup({}, records::YieldGrouping::Day);
+  const auto lines = store.ByLine({});
+  ASSERT_TRUE(days.value && lines.value);
+
+  std::string error;
+  const auto dom = chromium_->DomOf(page, error);
+  ASSERT_TRUE(dom) << error;
+  records::YieldFigures totals;
+  for (const records::GroupFigures& day : *days.value) {
+    const records::YieldFigures& figures = day.figures;
+    totals.runs += figures.runs;
+    totals.passes += figures.passes;
+    totals.fails += figures.fails;
+    EXPECT_THAT(*dom, HasSubstr(Row(day.group,
+                                    {std::to_string(figures.runs), std::to_string(figures.passes),
+                                     std::to_string(figures.fails), records::YieldText(figures)})));
+    EXPECT_THAT(*dom, HasSubstr("<title>" + day.group + ": " + std::to_string(figures.runs)));
+  }
+  for (const char* tile : {"runs", "passes", "fails"}) {
+    const std::int64_t value = std::string(tile) == "runs"     ? totals.runs
+                               : std::string(tile) == "passes" ? totals.passes
+                                                               : totals.fails;
+    EXPECT_THAT(*dom, HasSubstr("<span class=\"value\">" + std::to_string(value) +
+                                "</span><span class=\"name\">" + tile + "</span>"));
+  }
+  if (totals.runs > 0) {
+    for (std::size_t line = 0; line < lines.value->size(); ++line) {
+      const records::LineFigures& figures = (*lines.value)[line];
+      EXPECT_THAT(*dom, HasSubstr("<td class=\"n\">" + std::to_string(line) + "</td><td>" +
+                                  std::string(1, static_cast<char>('A' + line / 8)) +
+                                  std::to_string(line % 8) + "</td><td class=\"n\">" +
+                                  std::to_string(figures.stuckHigh) + "</td><td class=\"n\">" +
+                                  std::to_string(figures.stuckLow) + "</td><td class=\"n\">" +
+                                  std::to_string(figures.complex) + "</td><td class=\"n\">" +
+                                  std::to_string(figures.fastDio) + "</td></tr>"));
+    }
+  }
+  // Outside text stayed text: no element was made of it, no script ran.
+  EXPECT_THAT(*dom, Not(HasSubstr("<script")));
+  EXPECT_THAT(*dom, Not(HasSubstr("data-pwned")));
+  EXPECT_THAT(*dom, Not(HasSubstr("<b>&amp;")));
+
+  const auto png = folder_ / "report.png";
+  ASSERT_TRUE(chromium_->Screenshot(page, png, 1280, 1600, error)) << error;
+  const auto pixels = ReadPng(Contents(png), error);
+  ASSERT_TRUE(pixels) << error;
+  EXPECT_EQ(pixels->width, 1280);
+  EXPECT_GT(PixelsNear(*pixels, kPageBackground, 2), 0) << "the page's own background";
+  EXPECT_GT(ColourCount(*pixels), 8u) << "text and panels on the background";
+  if (GetParam().bars) {
+    EXPECT_GT(PixelsNear(*pixels, kPassColour, 3), 100);
+  }
+  if (GetParam().fails) {
+    EXPECT_GT(PixelsNear(*pixels, kFailColour, 3), 100);
+  }
+}
+
+const BrowserCase kBrowserCases[] = {
+    {"NoRun", Records::None, false, false},
+    {"OneRun", Records::One, true, false},
+    {"MixOfBenches", Records::Mix, true, true},
+    {"HundredThousandRuns", Records::Generated, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Report, ReportInBrowserTest, ::testing::ValuesIn(kBrowserCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace station::testing
