@@ -15,10 +15,11 @@ std::int64_t Problems(const LineFigures& figures) {
   return figures.stuckHigh + figures.stuckLow + figures.complex + figures.fastDio;
 }
 
-// 0 for a clean line; 1..4 by its share of the worst line's count.
+// 0 for a clean line; 1..4 by its share of the worst line's count, rounded up, so that lines
+// with nearly the same count share a shade.
 int Level(std::int64_t problems, std::int64_t most) {
   if (problems == 0 || most == 0) return 0;
-  return 1 + static_cast<int>((problems * 3) / most);
+  return static_cast<int>((problems * 4 + most - 1) / most);
 }
 
 std::string Classes(const char* first, const std::string& second) {

@@ -121,8 +121,8 @@ std::string DayChart(const std::vector<GroupFigures>& days) {
 }
 
 std::string HorizontalBars(const std::vector<HorizontalBar>& bars, std::string_view label) {
-  constexpr int kLabelWidth = 250;
-  constexpr int kFigureWidth = 150;
+  constexpr int kLabelWidth = 240;
+  constexpr int kFigureWidth = 180;
   constexpr int kRow = 28;
   constexpr int kBar = 20;
   constexpr int kLength = kChartWidth - kLabelWidth - kFigureWidth;

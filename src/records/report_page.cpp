@@ -204,7 +204,9 @@ void Failures(std::string& html, const std::vector<FailureFigures>& failures) {
     table.Row({stage, Count(runs), Percent(runs, failed), Percent(cumulative, failed)});
   }
   html += HorizontalBars(bars, "Failed runs by their first failing stage, most frequent first");
+  html += "<div class=\"pair\"><div>";
   Numbers(html, table.Finish(), stages.size());
+  html += "</div>";
 
   HtmlTable kinds("The most frequent first failures with the lines they found wrong",
                   {{"First failure", Column::Text}, {"Runs", Column::Number}});
@@ -223,7 +225,7 @@ void Failures(std::string& html, const std::vector<FailureFigures>& failures) {
     kinds.Row({rest, Count(restRuns)});
   }
   html += kinds.Finish();
-  html += "</section>\n";
+  html += "</div></section>\n";
 }
 
 void Lines(std::string& html, const LinesFigures& lines, bool anyRun) {

@@ -48,6 +48,8 @@ svg .level0.count{fill:#9aa5af}
 .legend span::before{content:"";display:inline-block;width:12px;height:12px;border-radius:2px;margin-right:6px;vertical-align:-1px;background:var(--c)}
 details{margin-top:8px}
 summary{cursor:pointer;color:var(--accent)}
+caption{text-align:left;white-space:nowrap}
+.pair{display:flex;gap:16px 48px;flex-wrap:wrap;align-items:flex-start}
 table{border-collapse:collapse;margin:8px 0;font-size:14px;font-variant-numeric:tabular-nums}
 th,td{padding:3px 12px 3px 0;text-align:left;border-bottom:1px solid var(--rule);vertical-align:top}
 th{color:var(--muted);font-weight:600}

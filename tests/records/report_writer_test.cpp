@@ -93,10 +93,10 @@ TEST(HorizontalBarsTest, LengthsAreProportionalAndTheLongestFillsTheChart) {
   // Each bar is its good part, then its bad part.
   const std::vector<int> widths = Numbers(Captures(drawn, "<rect [^>]*width=\"(\\d+)\""));
   ASSERT_EQ(widths.size(), 6u);
-  EXPECT_EQ(widths[0] + widths[1], 560);
-  EXPECT_EQ(widths[2] + widths[3], 140);
-  EXPECT_EQ(widths[4], 420);
-  EXPECT_EQ(widths[5], 140);
+  EXPECT_EQ(widths[0] + widths[1], 540);
+  EXPECT_EQ(widths[2] + widths[3], 135);
+  EXPECT_EQ(widths[4], 405);
+  EXPECT_EQ(widths[5], 135);
 }
 
 TEST(HorizontalBarsTest, KeepsEachBarsNumbersInItsTitleAndAfterIt) {
