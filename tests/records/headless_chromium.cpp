@@ -1,9 +1,9 @@
 #include "headless_chromium.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
+#include "file_bytes.h"
 #include "records/record_uuid.h"
 
 namespace station::testing {
@@ -15,11 +15,6 @@ std::string Quoted(const std::filesystem::path& path) {
   quoted += path.string();
   quoted += '"';
   return quoted;
-}
-
-std::string Contents(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string FileUrl(const std::filesystem::path& page) {
@@ -80,7 +75,7 @@ bool HeadlessChromium::Run(const std::string& arguments, const std::filesystem::
     error = "chromium failed (";
     error += std::to_string(status);
     error += "): ";
-    error += Contents(log);
+    error += FileBytes(log);
   }
   std::filesystem::remove_all(profile, ignored);
   return status == 0;
@@ -107,7 +102,7 @@ std::optional<std::string> HeadlessChromium::DomOf(const std::filesystem::path& 
   std::string arguments = "--dump-dom ";
   arguments += Quoted(FileUrl(page));
   if (!Run(arguments, dom, error)) return std::nullopt;
-  std::string text = Contents(dom);
+  std::string text = FileBytes(dom);
   std::error_code ignored;
   std::filesystem::remove(dom, ignored);
   return text;

@@ -8,11 +8,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_bytes.h"
 #include "generated_records.h"
 #include "headless_chromium.h"
 #include "png_pixels.h"
+#include "records/pin_map.h"
 #include "records/record_stats.h"
 #include "records/records_tool.h"
+#include "records/report_charts.h"
+#include "records/report_page.h"
 #include "records/sqlite_record_store.h"
 #include "sample_records.h"
 #include "temp_folder.h"
@@ -20,30 +24,64 @@
 namespace station::testing {
 namespace {
 
-using ::testing::HasSubstr;
-using ::testing::Not;
 
 constexpr std::uint32_t kPageBackground = 0xF3F5F7;
 constexpr std::uint32_t kPassColour = 0x2E8540;
 constexpr std::uint32_t kFailColour = 0xC8312F;
 constexpr std::int64_t kMostPageBytes = 2 * 1024 * 1024;
 
-std::string Contents(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+// Text as the browser writes it back in a document: only `& < >` escaped.
+std::string DomText(const std::string& text) {
+  std::string escaped;
+  for (const char ch : text) {
+    if (ch == '&') {
+      escaped += "&amp;";
+    } else if (ch == '<') {
+      escaped += "&lt;";
+    } else if (ch == '>') {
+      escaped += "&gt;";
+    } else {
+      escaped += ch;
+    }
+  }
+  return escaped;
 }
 
-// A row of the page's tables as the browser keeps it: a text cell, then numbers.
-std::string Row(const std::string& first, const std::vector<std::string>& numbers) {
-  std::string row = "<tr><td>";
-  row += first;
-  row += "</td>";
-  for (const std::string& number : numbers) {
-    row += "<td class=\"n\">";
-    row += number;
-    row += "</td>";
-  }
+std::string Number(std::int64_t value) {
+  return std::to_string(value);
+}
+
+// A cell of the page's tables as the browser keeps it.
+std::string TextCell(const std::string& text) {
+  std::string cell = "<td>";
+  cell += DomText(text);
+  cell += "</td>";
+  return cell;
+}
+
+std::string NumberCell(const std::string& number) {
+  std::string cell = "<td class=\"n\">";
+  cell += number;
+  cell += "</td>";
+  return cell;
+}
+
+std::string Row(const std::vector<std::string>& cells) {
+  std::string row = "<tr>";
+  for (const std::string& cell : cells) row += cell;
+  row += "</tr>";
   return row;
+}
+
+// A name, then its runs, passes, fails and yield.
+std::string YieldRow(const std::string& name, const records::YieldFigures& figures) {
+  return Row({TextCell(name), NumberCell(Number(figures.runs)), NumberCell(Number(figures.passes)),
+              NumberCell(Number(figures.fails)), NumberCell(records::YieldText(figures))});
+}
+
+// Without printing the whole document for each text missing from it.
+void ExpectIn(const std::string& dom, const std::string& text) {
+  EXPECT_NE(dom.find(text), std::string::npos) << "not in the page as built: " << text;
 }
 
 // Where a case's records come from.
@@ -120,47 +158,60 @@ TEST_P(ReportInBrowserTest, DrawsThePageAndItsNumbers) {
   const auto lines = store.ByLine({});
   ASSERT_TRUE(days.value && lines.value);
 
+  const auto stations = store.ByGroup({}, records::YieldGrouping::Host);
+  const auto failures = store.ByFailure({});
+  ASSERT_TRUE(stations.value && failures.value);
+
   std::string error;
   const auto dom = chromium_->DomOf(page, error);
   ASSERT_TRUE(dom) << error;
   records::YieldFigures totals;
   for (const records::GroupFigures& day : *days.value) {
-    const records::YieldFigures& figures = day.figures;
-    totals.runs += figures.runs;
-    totals.passes += figures.passes;
-    totals.fails += figures.fails;
-    EXPECT_THAT(*dom, HasSubstr(Row(day.group,
-                                    {std::to_string(figures.runs), std::to_string(figures.passes),
-                                     std::to_string(figures.fails), records::YieldText(figures)})));
-    EXPECT_THAT(*dom, HasSubstr("<title>" + day.group + ": " + std::to_string(figures.runs)));
+    totals.runs += day.figures.runs;
+    totals.passes += day.figures.passes;
+    totals.fails += day.figures.fails;
+    ExpectIn(*dom, YieldRow(day.group, day.figures));
+    std::string title = "<title>";
+    title += day.group;
+    title += ": ";
+    title += records::YieldSentence(day.figures);
+    ExpectIn(*dom, title);
   }
-  for (const char* tile : {"runs", "passes", "fails"}) {
-    const std::int64_t value = std::string(tile) == "runs"     ? totals.runs
-                               : std::string(tile) == "passes" ? totals.passes
-                                                               : totals.fails;
-    EXPECT_THAT(*dom, HasSubstr("<span class=\"value\">" + std::to_string(value) +
-                                "</span><span class=\"name\">" + tile + "</span>"));
+  for (const auto& [name, value] :
+       {std::pair{"runs", totals.runs}, {"passes", totals.passes}, {"fails", totals.fails}}) {
+    std::string tile = "<span class=\"value\">";
+    tile += Number(value);
+    tile += "</span><span class=\"name\">";
+    tile += name;
+    ExpectIn(*dom, tile);
   }
   if (totals.runs > 0) {
-    for (std::size_t line = 0; line < lines.value->size(); ++line) {
-      const records::LineFigures& figures = (*lines.value)[line];
-      EXPECT_THAT(*dom, HasSubstr("<td class=\"n\">" + std::to_string(line) + "</td><td>" +
-                                  std::string(1, static_cast<char>('A' + line / 8)) +
-                                  std::to_string(line % 8) + "</td><td class=\"n\">" +
-                                  std::to_string(figures.stuckHigh) + "</td><td class=\"n\">" +
-                                  std::to_string(figures.stuckLow) + "</td><td class=\"n\">" +
-                                  std::to_string(figures.complex) + "</td><td class=\"n\">" +
-                                  std::to_string(figures.fastDio) + "</td></tr>"));
+    for (int line = 0; line < static_cast<int>(lines.value->size()); ++line) {
+      const records::LineFigures& figures = (*lines.value)[static_cast<std::size_t>(line)];
+      ExpectIn(*dom,
+               Row({NumberCell(Number(line)), TextCell(records::PortPin(line)),
+                    NumberCell(Number(figures.stuckHigh)), NumberCell(Number(figures.stuckLow)),
+                    NumberCell(Number(figures.complex)), NumberCell(Number(figures.fastDio))}));
     }
   }
+  if (stations.value->size() > 1) {
+    for (const records::GroupFigures& station : *stations.value) {
+      ExpectIn(*dom, YieldRow(station.group, station.figures));
+    }
+  }
+  for (std::size_t i = 0; i < failures.value->size() && i < records::kReportFailureKinds; ++i) {
+    const records::FailureFigures& failure = (*failures.value)[i];
+    ExpectIn(*dom,
+             Row({TextCell(records::FailureText(failure)), NumberCell(Number(failure.runs))}));
+  }
   // Outside text stayed text: no element was made of it, no script ran.
-  EXPECT_THAT(*dom, Not(HasSubstr("<script")));
-  EXPECT_THAT(*dom, Not(HasSubstr("data-pwned")));
-  EXPECT_THAT(*dom, Not(HasSubstr("<b>&amp;")));
+  for (const char* markup : {"<script", "data-pwned", "<b>&amp;"}) {
+    EXPECT_EQ(dom->find(markup), std::string::npos) << markup;
+  }
 
   const auto png = folder_ / "report.png";
   ASSERT_TRUE(chromium_->Screenshot(page, png, 1280, 1600, error)) << error;
-  const auto pixels = ReadPng(Contents(png), error);
+  const auto pixels = ReadPng(FileBytes(png), error);
   ASSERT_TRUE(pixels) << error;
   EXPECT_EQ(pixels->width, 1280);
   EXPECT_GT(PixelsNear(*pixels, kPageBackground, 2), 0) << "the page's own background";

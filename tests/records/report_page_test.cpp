@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_bytes.h"
 #include "records/first_failure.h"
 #include "records/record_stats.h"
 #include "records/records_tool.h"
@@ -20,11 +21,6 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
-
-std::string Contents(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A failing run whose host name and failing stage are markup, as outside text may be.
 records::RunRecord HostileRecord() {
@@ -187,7 +183,7 @@ TEST_F(ReportCommandTest, WritesThePageWithTheFilters) {
   const auto page = folder / "report.html";
   EXPECT_EQ(Run({"report", "--html", page.string(), "--verdict", "FAIL"}), records::kToolOk);
   EXPECT_THAT(err, IsEmpty());
-  const std::string html = Contents(page);
+  const std::string html = FileBytes(page);
   EXPECT_THAT(html, HasSubstr("Filters: <b>verdict FAIL</b>"));
   EXPECT_THAT(html, HasSubstr("<span class=\"value\">1</span><span class=\"name\">runs</span>"));
   EXPECT_THAT(Partials(), IsEmpty());
@@ -238,10 +234,10 @@ INSTANTIATE_TEST_SUITE_P(Report, ReportRefusalTest, ::testing::ValuesIn(kRefusal
 TEST_F(ReportCommandTest, AFailedWriteLeavesTheOlderPageWhole) {
   const auto page = folder / "report.html";
   ASSERT_EQ(Run({"report", "--html", page.string()}), records::kToolOk);
-  const std::string before = Contents(page);
+  const std::string before = FileBytes(page);
   EXPECT_EQ(Run({"--db", (folder / "none.sqlite").string(), "report", "--html", page.string()}),
             records::kToolFileProblem);
-  EXPECT_EQ(Contents(page), before);
+  EXPECT_EQ(FileBytes(page), before);
 }
 
 }  // namespace
