@@ -2,7 +2,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -22,13 +21,33 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// Every match of `pattern`'s first group in `text`, in order.
-std::vector<std::string> Captures(const std::string& text, const std::string& pattern) {
+// Every text between `open` and the next `close`, in order.
+std::vector<std::string> Between(const std::string& text, const std::string& open,
+                                 const std::string& close) {
   std::vector<std::string> found;
-  const std::regex expression(pattern);
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), expression);
-       it != std::sregex_iterator(); ++it) {
-    found.push_back((*it)[1]);
+  for (auto at = text.find(open); at != std::string::npos; at = text.find(open, at)) {
+    at += open.size();
+    const auto end = text.find(close, at);
+    if (end == std::string::npos) break;
+    found.push_back(text.substr(at, end - at));
+  }
+  return found;
+}
+
+// The attribute `name` of every `tag` element, in order.
+std::vector<std::string> Attributes(const std::string& text, const std::string& tag,
+                                    const std::string& name) {
+  std::string open = "<";
+  open += tag;
+  open += ' ';
+  std::string attribute = " ";
+  attribute += name;
+  attribute += "=\"";
+  std::vector<std::string> found;
+  for (std::string element : Between(text, open, ">")) {
+    element.insert(0, 1, ' ');
+    const auto values = Between(element, attribute, "\"");
+    if (!values.empty()) found.push_back(values.front());
   }
   return found;
 }
@@ -91,7 +110,7 @@ TEST(HorizontalBarsTest, LengthsAreProportionalAndTheLongestFillsTheChart) {
   const std::string drawn = records::HorizontalBars(
       {{"a", 0, 40, "40", "a"}, {"b", 0, 10, "10", "b"}, {"c", 30, 10, "75%", "c"}}, "bars");
   // Each bar is its good part, then its bad part.
-  const std::vector<int> widths = Numbers(Captures(drawn, "<rect [^>]*width=\"(\\d+)\""));
+  const std::vector<int> widths = Numbers(Attributes(drawn, "rect", "width"));
   ASSERT_EQ(widths.size(), 6u);
   EXPECT_EQ(widths[0] + widths[1], 540);
   EXPECT_EQ(widths[2] + widths[3], 135);
@@ -117,7 +136,7 @@ TEST(DayChartTest, BarHeightsFollowTheRunsAndTheFailsSitOnThePasses) {
   const std::vector<GroupFigures> days = {
       {"2026-12-14", {100, 90, 10}}, {"2026-12-15", {50, 50, 0}}, {"2026-12-16", {20, 10, 10}}};
   const std::string drawn = records::DayChart(days);
-  const std::vector<int> heights = Numbers(Captures(drawn, "<rect [^>]*height=\"(\\d+)\""));
+  const std::vector<int> heights = Numbers(Attributes(drawn, "rect", "height"));
   // Passes then fails, per day; the busiest day's bar is the strip's full 150 units.
   EXPECT_THAT(heights, ElementsAre(135, 15, 75, 0, 15, 15));
   EXPECT_THAT(drawn, HasSubstr("<title>2026-12-14: 100 runs, 90 passes, 10 fails, yield 90.0%"));
@@ -128,10 +147,10 @@ TEST(DayChartTest, BarHeightsFollowTheRunsAndTheFailsSitOnThePasses) {
 
 TEST(DayChartTest, OneDayIsOneBarWithItsDateAndYield) {
   const std::string drawn = records::DayChart({{"2026-12-16", {1, 1, 0}}});
-  EXPECT_THAT(Captures(drawn, "<title>([^<]*)</title>"),
+  EXPECT_THAT(Between(drawn, "<title>", "</title>"),
               ElementsAre("2026-12-16: 1 run, 1 pass, 0 fails, yield 100.0%"));
   EXPECT_THAT(drawn, HasSubstr(">12-16</text>"));
-  EXPECT_THAT(Captures(drawn, "<polyline points=\"([^\"]*)\""), ElementsAre(::testing::_));
+  EXPECT_THAT(Attributes(drawn, "polyline", "points"), ElementsAre(::testing::_));
 }
 
 TEST(DayChartTest, WithoutDaysDrawsOnlyItsAxes) {
@@ -144,7 +163,7 @@ TEST(DayChartTest, YearsOfDaysKeepEveryBar) {
   std::vector<GroupFigures> days;
   for (int i = 0; i < 1000; ++i) days.push_back({"2020-01-01", {2, 1, 1}});
   const std::string drawn = records::DayChart(days);
-  const std::vector<int> widths = Numbers(Captures(drawn, "<rect [^>]*width=\"(\\d+)\""));
+  const std::vector<int> widths = Numbers(Attributes(drawn, "rect", "width"));
   EXPECT_EQ(widths.size(), 2000u);
   EXPECT_THAT(widths, ::testing::Each(::testing::Ge(1)));
 }
@@ -157,15 +176,15 @@ TEST(PinMapTest, DrawsThe32LinesInPortOrderEachWithItsFigures) {
   const std::string drawn = records::PinMap(lines);
   std::vector<std::string> expected;
   for (int line = 0; line < 32; ++line) expected.push_back(std::to_string(line));
-  EXPECT_THAT(Captures(drawn, "<title>Line (\\d+) "), ElementsAreArray(expected));
-  EXPECT_THAT(Captures(drawn, ">Port (.)</text>"), ElementsAre("A", "B", "C", "D"));
+  EXPECT_THAT(Between(drawn, "<title>Line ", " "), ElementsAreArray(expected));
+  EXPECT_THAT(Between(drawn, ">Port ", "</text>"), ElementsAre("A", "B", "C", "D"));
   EXPECT_THAT(drawn, HasSubstr("<title>Line 14 (B6): stuck high in 1 runs, stuck low in 0, "
                                "complex errors in 0; in 6 Fast DIO mismatch masks</title>"));
   EXPECT_THAT(drawn, HasSubstr(">H0 L3 C0 F0</text>"));
   EXPECT_THAT(drawn, HasSubstr(">line 30 \xC2\xB7 D6</text>"));
   // The worst line is the darkest, a clean one the lightest.
   EXPECT_THAT(drawn, HasSubstr("<title>Line 14 (B6)"));
-  const std::vector<std::string> shades = Captures(drawn, "class=\"cell (level\\d)\"");
+  const std::vector<std::string> shades = Between(drawn, "class=\"cell ", "\"");
   ASSERT_EQ(shades.size(), 32u);
   EXPECT_EQ(shades[14], "level4");
   EXPECT_EQ(shades[0], "level0");
@@ -174,8 +193,7 @@ TEST(PinMapTest, DrawsThe32LinesInPortOrderEachWithItsFigures) {
 
 TEST(PinMapTest, WithoutFindingsEveryLineIsClean) {
   const std::string drawn = records::PinMap(records::LinesFigures{});
-  EXPECT_THAT(Captures(drawn, "class=\"cell (level\\d)\""),
-              ::testing::Each(::testing::Eq("level0")));
+  EXPECT_THAT(Between(drawn, "class=\"cell ", "\""), ::testing::Each(::testing::Eq("level0")));
 }
 
 }  // namespace
