@@ -1,6 +1,10 @@
 #include "records/report_charts.h"
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <optional>
 
 #include "records/record_stats.h"
 #include "records/svg_writer.h"
@@ -32,7 +36,55 @@ std::int64_t YieldTenths(const YieldFigures& figures) {
   return (figures.passes * 2000 + figures.runs) / (2 * figures.runs);
 }
 
+// "2026-12-16" as a day; empty for text that is no such date.
+std::optional<std::chrono::sys_days> ParsedDay(const std::string& text) {
+  int year = 0;
+  unsigned month = 0;
+  unsigned day = 0;
+  const char* at = text.data();
+  const char* end = at + text.size();
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-' ||
+      std::from_chars(at, at + 4, year).ptr != at + 4 ||
+      std::from_chars(at + 5, at + 7, month).ptr != at + 7 ||
+      std::from_chars(at + 8, end, day).ptr != end) {
+    return std::nullopt;
+  }
+  const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{month},
+                                         std::chrono::day{day}};
+  if (!date.ok()) return std::nullopt;
+  return std::chrono::sys_days(date);
+}
+
+std::string DayText(std::chrono::sys_days day) {
+  const std::chrono::year_month_day date(day);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  return text;
+}
+
 }  // namespace
+
+std::vector<GroupFigures> CalendarDays(const std::vector<GroupFigures>& days) {
+  // Ten years of bars still draw; a longer span keeps only the days with runs.
+  constexpr int kMostDays = 3660;
+  std::vector<GroupFigures> all;
+  std::optional<std::chrono::sys_days> previous;
+  for (const GroupFigures& day : days) {
+    const auto date = ParsedDay(day.group);
+    if (!date || (previous && (*date <= *previous || (*date - *previous).count() > kMostDays))) {
+      return days;
+    }
+    for (auto gap = previous ? *previous + std::chrono::days(1) : *date; gap < *date;
+         gap += std::chrono::days(1)) {
+      all.push_back({DayText(gap), {}});
+    }
+    if (all.size() > static_cast<std::size_t>(kMostDays)) return days;
+    all.push_back(day);
+    previous = date;
+  }
+  return all;
+}
 
 std::string YieldSentence(const YieldFigures& figures) {
   std::string text = std::to_string(figures.runs);

@@ -12,6 +12,11 @@
 
 namespace station::records {
 
+// Every UTC day from the first of `days` (YYYY-MM-DD, ascending) to the last, a day without runs
+// as an empty one, so that a chart of them has a true time axis; `days` as they are when they are
+// not such dates or span more than ten years.
+std::vector<GroupFigures> CalendarDays(const std::vector<GroupFigures>& days);
+
 // Passes and fails stacked per UTC day, the days in the order given, under a line of each day's
 // yield.
 std::string DayChart(const std::vector<GroupFigures>& days);

@@ -144,8 +144,10 @@ void Days(std::string& html, const std::vector<GroupFigures>& days) {
   Open(html, "days", "Yield per day");
   if (days.empty()) return Empty(html, "No runs in this period.");
   html += PassFailLegend();
-  html += "<p class=\"note\">Runs per UTC day (bars) and each day's yield (line, upper scale).</p>";
-  html += DayChart(days);
+  html +=
+      "<p class=\"note\">Runs per UTC day (bars; a day without runs left empty) and each "
+      "day's yield (line, upper scale).</p>";
+  html += DayChart(CalendarDays(days));
   HtmlTable table("Runs per UTC day", {{"Day", Column::Text},
                                        {"Runs", Column::Number},
                                        {"Passes", Column::Number},

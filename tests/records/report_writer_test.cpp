@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,41 @@ TEST(DayChartTest, YearsOfDaysKeepEveryBar) {
   EXPECT_EQ(widths.size(), 2000u);
   EXPECT_THAT(widths, ::testing::Each(::testing::Ge(1)));
 }
+
+struct CalendarCase {
+  const char* name;
+  std::vector<std::string> days;
+  std::vector<std::string> calendar;
+};
+
+class CalendarDaysTest : public ::testing::TestWithParam<CalendarCase> {};
+
+TEST_P(CalendarDaysTest, FillsTheDaysWithoutRuns) {
+  std::vector<GroupFigures> days;
+  for (const std::string& day : GetParam().days) days.push_back({day, {3, 2, 1}});
+  std::vector<std::string> calendar;
+  for (const GroupFigures& day : records::CalendarDays(days)) {
+    calendar.push_back(day.group);
+    const bool given = std::find(GetParam().days.begin(), GetParam().days.end(), day.group) !=
+                       GetParam().days.end();
+    EXPECT_EQ(day.figures.runs, given ? 3 : 0) << day.group;
+  }
+  EXPECT_EQ(calendar, GetParam().calendar);
+}
+
+const CalendarCase kCalendarCases[] = {
+    {"AGap", {"2026-12-14", "2026-12-16"}, {"2026-12-14", "2026-12-15", "2026-12-16"}},
+    {"NewYear", {"2026-12-31", "2027-01-02"}, {"2026-12-31", "2027-01-01", "2027-01-02"}},
+    {"LeapDay", {"2028-02-28", "2028-03-01"}, {"2028-02-28", "2028-02-29", "2028-03-01"}},
+    {"OneDay", {"2026-12-16"}, {"2026-12-16"}},
+    {"None", {}, {}},
+    {"NotDates", {"2026-12-14", "unknown"}, {"2026-12-14", "unknown"}},
+    {"OutOfOrder", {"2026-12-16", "2026-12-14"}, {"2026-12-16", "2026-12-14"}},
+    {"MoreThanTenYears", {"2010-01-01", "2026-12-16"}, {"2010-01-01", "2026-12-16"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Days, CalendarDaysTest, ::testing::ValuesIn(kCalendarCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PinMapTest, DrawsThe32LinesInPortOrderEachWithItsFigures) {
   records::LinesFigures lines{};
