@@ -312,6 +312,7 @@ StoreResult<std::string> ReportPage(RecordStore& store, const ReportRequest& req
     figures.totals.passes += day.figures.passes;
     figures.totals.fails += day.figures.fails;
   }
+  // A station is known by the host name it ran on.
   const auto stations = store.ByGroup(filter, YieldGrouping::Host);
   if (!stations.value) return Failed(stations);
   figures.stations = *stations.value;
