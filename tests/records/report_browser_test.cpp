@@ -24,7 +24,6 @@
 namespace station::testing {
 namespace {
 
-
 constexpr std::uint32_t kPageBackground = 0xF3F5F7;
 constexpr std::uint32_t kPassColour = 0x2E8540;
 constexpr std::uint32_t kFailColour = 0xC8312F;
