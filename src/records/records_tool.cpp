@@ -12,7 +12,9 @@
 #include "records/record_text.h"
 #include "records/record_time.h"
 #include "records/record_uuid.h"
+#include "records/report_page.h"
 #include "records/sqlite_record_store.h"
+#include "records/whole_file.h"
 
 namespace station::records {
 
@@ -244,7 +246,7 @@ int RunRecordsTool(const std::vector<std::string>& args, const std::string& defa
   }
   const std::string db = given.value_or(defaultDb);
   if (at >= args.size()) {
-    return UsageError("a command is needed: list, show, stats, export or import", err);
+    return UsageError("a command is needed: list, show, stats, export, report or import", err);
   }
   if (db.empty()) return UsageError("--db needs a file name", err);
   const std::string command = args[at];
@@ -278,6 +280,8 @@ int RunRecordsTool(const std::vector<std::string>& args, const std::string& defa
     allowed.emplace_back("--by");
   } else if (command == "export") {
     allowed.emplace_back("--format");
+  } else if (command == "report") {
+    allowed.emplace_back("--html");
   } else {
     return UsageError("unknown command \"" + command + "\"", err);
   }
@@ -322,6 +326,22 @@ int RunRecordsTool(const std::vector<std::string>& args, const std::string& defa
     if (!printed.value) return Problem(printed, db, err);
     return Done(db, err);
   }
+  if (command == "report") {
+    const auto html = values->find("--html");
+    if (html == values->end()) return UsageError("report needs --html FILE", err);
+    if (html->second.empty()) return UsageError("--html needs a file name", err);
+    // The whole page is made before the file is touched: a store that cannot be read leaves an
+    // older page as it was.
+    const auto page =
+        ReportPage(store, ReportRequest{*filter, db, FormatUtc(std::chrono::system_clock::now())});
+    if (!page.value) return Problem(page, db, err);
+    if (const auto problem = WriteWholeFile(html->second, *page.value)) {
+      err << kProgram << ": " << *problem << '\n';
+      return kToolFileProblem;
+    }
+    out << "Report written to " << html->second << '\n';
+    return Done(db, err);
+  }
   const std::string format = values->count("--format") != 0 ? values->at("--format") : "jsonl";
   if (format != "jsonl" && format != "csv") {
     return UsageError("--format: \"" + format + "\" is not csv or jsonl", err);
@@ -359,6 +379,10 @@ std::string RecordsToolUsage(const std::string& program) {
          "         frequent first\n"
          "  export [FILTERS] [--format csv|jsonl]\n"
          "         one row (csv) or one JSON object (jsonl, the default) per record\n"
+         "  report --html FILE [FILTERS]\n"
+         "         a page to open in any browser, offline: yield per day, failures by first\n"
+         "         failing stage, the 32 lines by port, yield per station and product, the\n"
+         "         most recent failed runs\n"
          "  import FILE\n"
          "         the records of a JSONL file (an export, or the side file of records the\n"
          "         station could not save) into --db's file; a record already there is kept once\n"
@@ -366,8 +390,9 @@ std::string RecordsToolUsage(const std::string& program) {
          "--product ID (0x6A40, or unknown). DATE is YYYY-MM-DD (a whole UTC day) or ISO 8601\n"
          "such as 2026-12-16T08:30:00+01:00.\n"
          "--db defaults to the production station's records file.\n"
-         "Exit status: 0 done, 2 a missing, unreadable or damaged file, no such record or lines\n"
-         "of an import that are not records, 64 a bad command line.\n";
+         "Exit status: 0 done, 2 a missing, unreadable or damaged file, no such record, a page\n"
+         "that cannot be written or lines of an import that are not records, 64 a bad command\n"
+         "line.\n";
 }
 
 }  // namespace station::records
