@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "records/record_schema.h"
 #include "records/record_time.h"
 #include "records/record_uuid.h"
 #include "records/sqlite_record_store.h"
@@ -113,9 +114,14 @@ records::RunRecord GeneratedRecord(int n) {
 records::StoreResult<std::filesystem::path> GeneratedRecordsFile() {
   using Result = records::StoreResult<std::filesystem::path>;
   const char* given = std::getenv("STATION_RECORDS_BENCH_FILE");
-  const std::filesystem::path file =
-      given != nullptr ? std::filesystem::path(given)
-                       : std::filesystem::temp_directory_path() / "station-records-100k.sqlite";
+  // Named for the schema it was made in, so that a file made by an older build is not taken
+  // for one of this build's.
+  std::string name = "station-records-100k-v";
+  name += std::to_string(records::kSchemaVersion);
+  name += ".sqlite";
+  const std::filesystem::path file = given != nullptr
+                                         ? std::filesystem::path(given)
+                                         : std::filesystem::temp_directory_path() / name;
   if (Complete(file)) return Result::Success(file);
   std::fprintf(stderr, "making %s (%d runs)...\n", file.string().c_str(), kGeneratedRuns);
   std::filesystem::path partial = file;
