@@ -1,8 +1,8 @@
-// The records tool at a factory's scale: every stats view and the export over a generated file of
-// 100,000 runs (real records' shapes multiplied: passes, stuck lines, Fast DIO mismatches,
-// unplugs, lock-ups and FIFO warnings, on four hosts and two products, over 100 days), each
-// against a plain SQL scan of the tables it needs. The goal: every stats view at most 2x its scan
-// and at most 64 MB; the export in constant memory.
+// The records tool at a factory's scale: every stats view, the export and the report page over a
+// generated file of 100,000 runs (tests/records/generated_records.h), each view against a plain
+// SQL scan of the tables it needs. The goal: every stats view at most 2x its scan
+// and at most 64 MB; the export in constant memory; the report page at most 2 MB, written in at
+// most 2 s (page_MB is its size).
 //
 // Counters: tool_peak_MB is the peak resident set of the records tool itself (the program, run on
 // the same file with its output to /dev/null: what a test engineer's machine gives it); x_scan is
@@ -16,30 +16,23 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
 
-#include "records/record_uuid.h"
+#include "generated_records.h"
 #include "records/records_tool.h"
-#include "records/sqlite_record_store.h"
 
 extern char** environ;
 
 namespace station {
 namespace {
-
-constexpr int kRuns = 100000;
-constexpr int kBatch = 2000;
 
 // The tool's peak resident set in bytes for these arguments, or -1 without the tool.
 std::int64_t ToolPeak(const std::vector<std::string>& args, const std::string& file) {
@@ -69,111 +62,14 @@ std::int64_t ToolPeak(const std::vector<std::string>& args, const std::string& f
 #endif
 }
 
-std::string ResultLine(int i) {
-  char text[96];
-  std::snprintf(text, sizeof text, "Test %d: Channel %d mismatch count 0, words %08X", i % 4, i,
-                0x1000u * static_cast<unsigned>(i));
-  return text;
-}
-
-// One of the record shapes a bench shows, by number.
-records::RunRecord Shaped(int n) {
-  records::RunRecord record;
-  records::RunIdentity& who = record.identity;
-  const long long second = 1796000000LL + n * 86LL;  // 100 days of runs
-  char started[32];
-  const std::time_t time = static_cast<std::time_t>(second);
-  std::tm utc{};
-  gmtime_r(&time, &utc);
-  std::strftime(started, sizeof started, "%Y-%m-%dT%H:%M:%S", &utc);
-  who.started = std::string(started) + ".123Z";
-  who.ended = std::string(started) + ".923Z";
-  who.durationMs = 800;
-  who.host = "bench-" + std::to_string(n % 4);
-  who.program = "fast-production-test";
-  who.version = "1.0.1.43";
-  who.uuid = records::NewUuid();
-  RunOutcome& run = record.outcome;
-  run.verdict = RunVerdict::Pass;
-  run.reference = {0, 0x6A43};
-  run.uut = {1, n % 3 == 0 ? 0x6A41u : 0x6A40u};
-  run.options = {true, true, n % 5 == 0, false, 1, TestSelection::Listed, {0, 1, 2, 3}};
-  run.stages = {{"Basic Config", StageVerdict::Pass},
-                {"Stream open/close", StageVerdict::Pass},
-                {"Slow DIO pass 1", StageVerdict::Pass},
-                {"Slow DIO pass 2", StageVerdict::Pass}};
-  run.slowDio = {{1, 0, 0, 0, 0, false}, {2, 0, 0, 0, 0, false}};
-  for (int test = 0; test < 4; ++test) {
-    run.stages.push_back({"Fast DIO test " + std::to_string(test), StageVerdict::Pass});
-    run.fastDio.push_back({test, StageVerdict::Pass, 0, 0, 0});
-  }
-  if (n % 5 == 0) {
-    run.stages.push_back({"FIFO check", n % 15 == 0 ? StageVerdict::Warning : StageVerdict::Pass});
-    run.fifo = FifoCheckResult{n % 15 == 0 ? FifoVerdict::Mismatch : FifoVerdict::Match,
-                               n % 15 == 0 ? 8192 : 131072, 131072};
-  }
-  switch (n % 23) {
-    case 3:  // a stuck line
-      run.verdict = RunVerdict::Fail;
-      run.stages[2].verdict = StageVerdict::Fail;
-      run.slowDio[0] = {1, 12, 0, 1u << (n % 32), 0, false};
-      break;
-    case 7:  // a Fast DIO mismatch
-      run.verdict = RunVerdict::Fail;
-      run.stages[5].verdict = StageVerdict::Fail;
-      run.fastDio[1] = {1, StageVerdict::Fail, 4096, static_cast<std::uint16_t>(1u << (n % 16)), 0};
-      break;
-    case 11:  // an unplug in Slow DIO
-      run.verdict = RunVerdict::Fail;
-      run.ending = RunEnding::Disconnection;
-      run.uutDisconnected = true;
-      run.uut.productId.reset();
-      run.stages.resize(3);
-      run.stages[2].verdict = StageVerdict::Fail;
-      run.slowDio = {{1, 200, 0, 0, 0, true}};
-      run.fastDio.clear();
-      run.fifo.reset();
-      break;
-    case 17:  // a lock-up
-      run.verdict = RunVerdict::Fail;
-      run.ending = RunEnding::LockUp;
-      run.lockUp = {LockedThreads::Reader, 1, "board under test"};
-      run.stages[6].verdict = StageVerdict::Fail;
-      break;
-    default:
-      break;
-  }
-  for (int i = 0; i < 24; ++i) run.resultPane.push_back(ResultLine(i));
-  run.resultPane.insert(run.resultPane.begin(),
-                        run.verdict == RunVerdict::Pass ? "Overall: PASS" : "Overall: FAIL");
-  for (int i = 0; i < 6; ++i) run.detailPane.push_back("detail " + ResultLine(i));
-  return record;
-}
-
 const std::filesystem::path& BenchFile() {
   static const std::filesystem::path file = [] {
-    const char* given = std::getenv("STATION_RECORDS_BENCH_FILE");
-    std::filesystem::path path =
-        given != nullptr ? std::filesystem::path(given)
-                         : std::filesystem::temp_directory_path() / "station-records-100k.sqlite";
-    std::error_code ignored;
-    if (std::filesystem::exists(path, ignored)) {
-      const auto listed = records::SqliteRecordStore(path, records::OpenMode::ReadOnly).Totals({});
-      if (listed.value && listed.value->runs == kRuns) return path;
-      std::filesystem::remove(path, ignored);
+    const auto made = testing::GeneratedRecordsFile();
+    if (!made.value) {
+      std::fprintf(stderr, "%s\n", made.error.c_str());
+      std::abort();
     }
-    std::fprintf(stderr, "making %s (%d runs)...\n", path.string().c_str(), kRuns);
-    records::SqliteRecordStore store(path, records::OpenMode::ReadWrite);
-    for (int first = 0; first < kRuns; first += kBatch) {
-      std::vector<records::RunRecord> batch;
-      for (int n = first; n < first + kBatch; ++n) batch.push_back(Shaped(n));
-      const auto saved = store.SaveAll(batch);
-      if (!saved.value) {
-        std::fprintf(stderr, "%s\n", saved.error.c_str());
-        std::abort();
-      }
-    }
-    return path;
+    return *made.value;
   }();
   return file;
 }
@@ -307,6 +203,30 @@ BENCHMARK_CAPTURE(View, export_jsonl, std::vector<std::string>{"export"},
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The whole report command: the figures from the store, the page, and the file written.
+void Report(benchmark::State& state) {
+  const std::string file = BenchFile().string();
+  const std::filesystem::path page =
+      std::filesystem::temp_directory_path() / "station-records-100k-report.html";
+  const std::vector<std::string> args = {"report", "--html", page.string()};
+  for (auto _ : state) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const auto start = std::chrono::steady_clock::now();
+    const int status = records::RunRecordsTool(args, file, out, err);
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (status != records::kToolOk) state.SkipWithError(err.str().c_str());
+  }
+  std::error_code ignored;
+  state.counters["page_MB"] =
+      static_cast<double>(std::filesystem::file_size(page, ignored)) / (1024.0 * 1024.0);
+  if (const std::int64_t peak = ToolPeak(args, file); peak >= 0) {
+    state.counters["tool_peak_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+  }
+}
+BENCHMARK(Report)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace station

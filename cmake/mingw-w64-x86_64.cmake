@@ -20,7 +20,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 
 # Each build folder has a Wine prefix of its own, made by the first run (about 12 s). No window
-# ever opens: no display, and Wine's own chatter is off.
+# ever opens: no display, and Wine's own chatter is off. wine-run.sh runs a program again when
+# Wine itself fails to start it.
 set(CMAKE_CROSSCOMPILING_EMULATOR
     env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDEBUG=-all
-    wine)
+    bash ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)

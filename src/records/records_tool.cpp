@@ -14,8 +14,10 @@
 #include "records/record_text.h"
 #include "records/record_time.h"
 #include "records/record_uuid.h"
+#include "records/report_page.h"
 #include "records/server_store.h"
 #include "records/sqlite_record_store.h"
+#include "records/whole_file.h"
 
 namespace station::records {
 
@@ -254,7 +256,8 @@ int RunRecordsTool(const std::vector<std::string>& args, const std::string& defa
   if (given && server) return UsageError("--db and --server cannot be combined", err);
   const std::string db = server ? std::string() : given.value_or(defaultDb);
   if (at >= args.size()) {
-    return UsageError("a command is needed: list, show, stats, export, import or init", err);
+    return UsageError("a command is needed: list, show, stats, export, report, import or init",
+                      err);
   }
   if (server && server->empty()) return UsageError("--server needs a connection string", err);
   if (!server && db.empty()) return UsageError("--db needs a file name", err);
@@ -320,6 +323,8 @@ int RunRecordsTool(const std::vector<std::string>& args, const std::string& defa
     allowed.emplace_back("--by");
   } else if (command == "export") {
     allowed.emplace_back("--format");
+  } else if (command == "report") {
+    allowed.emplace_back("--html");
   } else {
     return UsageError("unknown command \"" + command + "\"", err);
   }
@@ -366,6 +371,23 @@ int RunRecordsTool(const std::vector<std::string>& args, const std::string& defa
     if (!printed.value) return Problem(printed, db, err);
     return Done(db, err);
   }
+  if (command == "report") {
+    const auto html = values->find("--html");
+    if (html == values->end()) return UsageError("report needs --html FILE", err);
+    if (html->second.empty()) return UsageError("--html needs a file name", err);
+    // The whole page is made before the file is touched: a store that cannot be read leaves an
+    // older page as it was.
+    const auto page =
+        ReportPage(*store, ReportRequest{*filter, server ? "records server " + onServer.shown : db,
+                                         FormatUtc(std::chrono::system_clock::now())});
+    if (!page.value) return Problem(page, db, err);
+    if (const auto problem = WriteWholeFile(html->second, *page.value)) {
+      err << kProgram << ": " << *problem << '\n';
+      return kToolFileProblem;
+    }
+    out << "Report written to " << html->second << '\n';
+    return Done(db, err);
+  }
   const std::string format = values->count("--format") != 0 ? values->at("--format") : "jsonl";
   if (format != "jsonl" && format != "csv") {
     return UsageError("--format: \"" + format + "\" is not csv or jsonl", err);
@@ -404,6 +426,10 @@ std::string RecordsToolUsage(const std::string& program) {
          "         by their first failing stage, most frequent first\n"
          "  export [FILTERS] [--format csv|jsonl]\n"
          "         one row (csv) or one JSON object (jsonl, the default) per record\n"
+         "  report --html FILE [FILTERS]\n"
+         "         a page to open in any browser, offline: yield per day, failures by first\n"
+         "         failing stage, the 32 lines by port, yield per station and product, the\n"
+         "         most recent failed runs\n"
          "  import FILE\n"
          "         the records of a JSONL file (an export, or the side file of records the\n"
          "         station could not save) into --db's file or --server's database; a record\n"
@@ -416,8 +442,9 @@ std::string RecordsToolUsage(const std::string& program) {
          "--db defaults to the production station's records file. --server takes a PostgreSQL\n"
          "connection string or URI (postgresql://user@host/records); the password is best kept\n"
          "in ~/.pgpass, never on a command line.\n"
-         "Exit status: 0 done, 2 a missing, unreadable or damaged file or server, no such record\n"
-         "or lines of an import that are not records, 64 a bad command line.\n";
+         "Exit status: 0 done, 2 a missing, unreadable or damaged file or server, no such\n"
+         "record, a page that cannot be written or lines of an import that are not records, 64 a\n"
+         "bad command line.\n";
 }
 
 }  // namespace station::records

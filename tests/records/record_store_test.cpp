@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "file_bytes.h"
 #include "raw_connection.h"
 #include "records/record_schema.h"
 #include "records/record_uuid.h"
@@ -32,11 +33,6 @@ RecordFilter With(Set set) {
   RecordFilter filter;
   set(filter);
   return filter;
-}
-
-std::string FileBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class RecordStoreTest : public ::testing::Test {

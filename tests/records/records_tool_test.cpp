@@ -154,7 +154,7 @@ TEST_F(RecordsToolTest, ShowWithDetailPrintsTheRunsDetailLinesAfterThePane) {
 }
 
 TEST_F(RecordsToolTest, HelpAfterACommandPrintsTheHelp) {
-  for (const char* command : {"list", "stats", "export", "show", "import"}) {
+  for (const char* command : {"list", "stats", "export", "report", "show", "import"}) {
     const ToolRun run = Run({command, "--help"});
     EXPECT_EQ(run.status, kToolOk) << command;
     EXPECT_THAT(run.out, StartsWith("usage: fast-production-test-records")) << command;

@@ -1,0 +1,237 @@
+// The report page in a real browser (Debian's chromium, headless, offline): for no run, one run,
+// a mix of benches and the generated 100,000 runs, the page is drawn (its screenshot shows the
+// page's colours, the bars' where there are bars) and the numbers of every figure are in the
+// document the browser built from it. Without chromium these tests are skipped; CI installs it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "file_bytes.h"
+#include "generated_records.h"
+#include "headless_chromium.h"
+#include "png_pixels.h"
+#include "records/pin_map.h"
+#include "records/record_stats.h"
+#include "records/records_tool.h"
+#include "records/report_charts.h"
+#include "records/report_page.h"
+#include "records/sqlite_record_store.h"
+#include "sample_records.h"
+#include "temp_folder.h"
+
+namespace station::testing {
+namespace {
+
+constexpr std::uint32_t kPageBackground = 0xF3F5F7;
+constexpr std::uint32_t kPassColour = 0x2E8540;
+constexpr std::uint32_t kFailColour = 0xC8312F;
+constexpr std::int64_t kMostPageBytes = 2 * 1024 * 1024;
+
+// Text as the browser writes it back in a document: only `& < >` escaped.
+std::string DomText(const std::string& text) {
+  std::string escaped;
+  for (const char ch : text) {
+    if (ch == '&') {
+      escaped += "&amp;";
+    } else if (ch == '<') {
+      escaped += "&lt;";
+    } else if (ch == '>') {
+      escaped += "&gt;";
+    } else {
+      escaped += ch;
+    }
+  }
+  return escaped;
+}
+
+std::string Number(std::int64_t value) {
+  return std::to_string(value);
+}
+
+// A cell of the page's tables as the browser keeps it.
+std::string TextCell(const std::string& text) {
+  std::string cell = "<td>";
+  cell += DomText(text);
+  cell += "</td>";
+  return cell;
+}
+
+std::string NumberCell(const std::string& number) {
+  std::string cell = "<td class=\"n\">";
+  cell += number;
+  cell += "</td>";
+  return cell;
+}
+
+std::string Row(const std::vector<std::string>& cells) {
+  std::string row = "<tr>";
+  for (const std::string& cell : cells) row += cell;
+  row += "</tr>";
+  return row;
+}
+
+// A name, then its runs, passes, fails and yield.
+std::string YieldRow(const std::string& name, const records::YieldFigures& figures) {
+  return Row({TextCell(name), NumberCell(Number(figures.runs)), NumberCell(Number(figures.passes)),
+              NumberCell(Number(figures.fails)), NumberCell(records::YieldText(figures))});
+}
+
+// Without printing the whole document for each text missing from it.
+void ExpectIn(const std::string& dom, const std::string& text) {
+  EXPECT_NE(dom.find(text), std::string::npos) << "not in the page as built: " << text;
+}
+
+// Where a case's records come from.
+enum class Records {
+  None,       // a records file without a run
+  One,        // one passing run
+  Mix,        // benches of two stations and two products, failures of each kind, outside text
+  Generated,  // the generated 100,000 runs
+};
+
+struct BrowserCase {
+  const char* name;
+  Records records;
+  bool bars;   // the day chart has bars in the pass colour
+  bool fails;  // and in the fail colour
+};
+
+std::vector<records::RunRecord> MixedRecords() {
+  records::RunRecord other = StuckLineRecord("2026-12-16T10:00:00.000Z");
+  other.identity.host = "bench-7 <b>&\"'";
+  other.outcome.uut.productId = 0x6A41;
+  other.outcome.stages[2].name = "</td><script>document.body.dataset.pwned=1</script>";
+  records::RunRecord unplugged = PassingRecord("2026-12-14T07:00:00.000Z");
+  unplugged.outcome.verdict = RunVerdict::Fail;
+  unplugged.outcome.ending = RunEnding::Disconnection;
+  unplugged.outcome.uut.productId.reset();
+  unplugged.outcome.stages.resize(2);
+  return {PassingRecord(), StuckLineRecord(), FastDioRecord(),
+          other,           unplugged,         PassingRecord("2026-12-16T11:00:00.000Z")};
+}
+
+class ReportInBrowserTest : public ::testing::TestWithParam<BrowserCase> {
+ protected:
+  void SetUp() override {
+    chromium_ = HeadlessChromium::Find(STATION_BROWSER_PROFILES);
+    if (!chromium_) GTEST_SKIP() << "chromium is not installed (apt-get install chromium)";
+  }
+
+  // The records file of the case.
+  std::filesystem::path RecordsFile() {
+    if (GetParam().records == Records::Generated) {
+      const auto made = GeneratedRecordsFile();
+      EXPECT_TRUE(made.value) << made.error;
+      return made.value.value_or("");
+    }
+    const auto file = folder_ / "records.sqlite";
+    records::SqliteRecordStore store(file, records::OpenMode::ReadWrite);
+    std::vector<records::RunRecord> saved;
+    if (GetParam().records == Records::One) saved = {PassingRecord()};
+    if (GetParam().records == Records::Mix) saved = MixedRecords();
+    // Saving no record makes a records file without a run.
+    EXPECT_TRUE(store.SaveAll(saved).value);
+    return file;
+  }
+
+  TempFolder folder_;
+  std::optional<HeadlessChromium> chromium_;
+};
+
+TEST_P(ReportInBrowserTest, DrawsThePageAndItsNumbers) {
+  const auto db = RecordsFile();
+  ASSERT_FALSE(db.empty());
+  const auto page = folder_ / "report.html";
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(records::RunRecordsTool({"report", "--html", page.string()}, db.string(), out, err),
+            records::kToolOk)
+      << err.str();
+  EXPECT_LE(static_cast<std::int64_t>(std::filesystem::file_size(page)), kMostPageBytes);
+
+  // The figures the page must show, from the store itself.
+  records::SqliteRecordStore store(db, records::OpenMode::ReadOnly);
+  const auto days = store.ByGroup({}, records::YieldGrouping::Day);
+  const auto lines = store.ByLine({});
+  ASSERT_TRUE(days.value && lines.value);
+
+  const auto stations = store.ByGroup({}, records::YieldGrouping::Host);
+  const auto failures = store.ByFailure({});
+  ASSERT_TRUE(stations.value && failures.value);
+
+  std::string error;
+  const auto dom = chromium_->DomOf(page, error);
+  ASSERT_TRUE(dom) << error;
+  records::YieldFigures totals;
+  for (const records::GroupFigures& day : *days.value) {
+    totals.runs += day.figures.runs;
+    totals.passes += day.figures.passes;
+    totals.fails += day.figures.fails;
+    ExpectIn(*dom, YieldRow(day.group, day.figures));
+    std::string title = "<title>";
+    title += day.group;
+    title += ": ";
+    title += records::YieldSentence(day.figures);
+    ExpectIn(*dom, title);
+  }
+  for (const auto& [name, value] :
+       {std::pair{"runs", totals.runs}, {"passes", totals.passes}, {"fails", totals.fails}}) {
+    std::string tile = "<span class=\"value\">";
+    tile += Number(value);
+    tile += "</span><span class=\"name\">";
+    tile += name;
+    ExpectIn(*dom, tile);
+  }
+  if (totals.runs > 0) {
+    for (int line = 0; line < static_cast<int>(lines.value->size()); ++line) {
+      const records::LineFigures& figures = (*lines.value)[static_cast<std::size_t>(line)];
+      ExpectIn(*dom,
+               Row({NumberCell(Number(line)), TextCell(records::PortPin(line)),
+                    NumberCell(Number(figures.stuckHigh)), NumberCell(Number(figures.stuckLow)),
+                    NumberCell(Number(figures.complex)), NumberCell(Number(figures.fastDio))}));
+    }
+  }
+  if (stations.value->size() > 1) {
+    for (const records::GroupFigures& station : *stations.value) {
+      ExpectIn(*dom, YieldRow(station.group, station.figures));
+    }
+  }
+  for (std::size_t i = 0; i < failures.value->size() && i < records::kReportFailureKinds; ++i) {
+    const records::FailureFigures& failure = (*failures.value)[i];
+    ExpectIn(*dom,
+             Row({TextCell(records::FailureText(failure)), NumberCell(Number(failure.runs))}));
+  }
+  // Outside text stayed text: no element was made of it, no script ran.
+  for (const char* markup : {"<script", "data-pwned", "<b>&amp;"}) {
+    EXPECT_EQ(dom->find(markup), std::string::npos) << markup;
+  }
+
+  const auto png = folder_ / "report.png";
+  ASSERT_TRUE(chromium_->Screenshot(page, png, 1280, 1600, error)) << error;
+  const auto pixels = ReadPng(FileBytes(png), error);
+  ASSERT_TRUE(pixels) << error;
+  EXPECT_EQ(pixels->width, 1280);
+  EXPECT_GT(PixelsNear(*pixels, kPageBackground, 2), 0) << "the page's own background";
+  EXPECT_GT(ColourCount(*pixels), 8u) << "text and panels on the background";
+  if (GetParam().bars) {
+    EXPECT_GT(PixelsNear(*pixels, kPassColour, 3), 100);
+  }
+  if (GetParam().fails) {
+    EXPECT_GT(PixelsNear(*pixels, kFailColour, 3), 100);
+  }
+}
+
+const BrowserCase kBrowserCases[] = {
+    {"NoRun", Records::None, false, false},
+    {"OneRun", Records::One, true, false},
+    {"MixOfBenches", Records::Mix, true, true},
+    {"HundredThousandRuns", Records::Generated, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Report, ReportInBrowserTest, ::testing::ValuesIn(kBrowserCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace station::testing
