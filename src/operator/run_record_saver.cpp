@@ -6,9 +6,17 @@
 #include "operator/host_name.h"
 #include "records/record_time.h"
 #include "records/record_uuid.h"
+#include "records/server_store.h"
 #include "records/sqlite_record_store.h"
 
 namespace station {
+
+namespace {
+
+// What the station's end gives the forwarder, as it gives a locked records file: a few seconds.
+constexpr std::chrono::milliseconds kForwardingAtEnd{5000};
+
+}  // namespace
 
 RunRecordSaver::RunRecordSaver(const RecordsSetup& setup, std::string version, PendingLogPtr log) {
   identity_.host = HostName();
@@ -17,15 +25,28 @@ RunRecordSaver::RunRecordSaver(const RecordsSetup& setup, std::string version, P
   identity_.simulated = setup.simulated;
   identity_.scenario = setup.scenario;
   if (!setup.file) return;
+  const auto busyWait = setup.busyWait.value_or(records::kDefaultBusyWait);
+  const records::RecordWriter::Report report = [log = std::move(log)](const std::string& line) {
+    log->Push(LogPane::DetailPane, line);
+    std::cerr << line + "\n" << std::flush;
+  };
+  if (setup.server) {
+    if (const auto unsupported = records::ServerUnsupported()) {
+      report("Run records not forwarded: " + *unsupported + "; they stay in the station's file");
+    } else {
+      forwarder_ = std::make_unique<records::RecordForwarder>(
+          *setup.file,
+          records::MakeServerStore(*setup.server,
+                                   setup.station.empty() ? identity_.host : setup.station),
+          report, std::chrono::steady_clock::now, busyWait);
+    }
+  }
   writer_ = std::make_unique<records::RecordWriter>(
-      std::make_shared<records::SqliteRecordStore>(
-          *setup.file, records::OpenMode::ReadWrite,
-          records::SqliteStoreOptions{setup.busyWait.value_or(records::kDefaultBusyWait), {}}),
-      [log = std::move(log)](const std::string& line) {
-        log->Push(LogPane::DetailPane, line);
-        std::cerr << line + "\n" << std::flush;
-      },
-      records::UnsavedRecordsFile(*setup.file));
+      std::make_shared<records::SqliteRecordStore>(*setup.file, records::OpenMode::ReadWrite,
+                                                   records::SqliteStoreOptions{busyWait, {}}),
+      report, records::UnsavedRecordsFile(*setup.file), [forwarder = forwarder_.get()] {
+        if (forwarder != nullptr) forwarder->RecordSaved();
+      });
 }
 
 void RunRecordSaver::BeforeClick(Log& log) {
@@ -58,6 +79,7 @@ void RunRecordSaver::WaitUntilSaved() {
 
 void RunRecordSaver::Finish() {
   if (writer_) writer_->Finish();
+  if (forwarder_) forwarder_->Finish(kForwardingAtEnd);
 }
 
 }  // namespace station

@@ -10,6 +10,7 @@
 #include "engine/run_outcome.h"
 #include "log/log.h"
 #include "operator/run_recorder.h"
+#include "records/record_forwarder.h"
 #include "records/record_writer.h"
 #include "records/sqlite_database.h"
 
@@ -30,12 +31,15 @@ class RunRecordSaver final : public RunRecorder {
   // Returns once every record queued so far is saved, or kept to be tried again.
   void WaitUntilSaved() override;
   // When the station ends: saves what is queued, tries the kept records once more and writes
-  // what still cannot be saved to the side file beside the records file, naming it.
+  // what still cannot be saved to the side file beside the records file, naming it; then gives
+  // the forwarder a few seconds to send what is pending to the records server.
   void Finish() override;
 
  private:
   records::RunIdentity identity_;  // what every record of this window shares
   std::chrono::system_clock::time_point started_;
+  // Before the writer, which tells it of each saved record: the writer goes first.
+  std::unique_ptr<records::RecordForwarder> forwarder_;
   std::unique_ptr<records::RecordWriter> writer_;
 };
 

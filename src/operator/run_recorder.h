@@ -20,6 +20,10 @@ struct RecordsSetup {
   // How long a save waits for another program's write lock before the record is kept for later;
   // empty: the store's default.
   std::optional<std::chrono::milliseconds> busyWait;
+  // The records server each saved record is forwarded to (a libpq connection string or URI), and
+  // the station's name there (empty: the host name).
+  std::optional<std::string> server;
+  std::string station;
 };
 
 class RunRecorder {

@@ -75,6 +75,26 @@ ParsedCommandLine ParseCommandLine(StationProgram program, const std::vector<std
           options.recordsFile = v;
           return true;
         }}},
+      {"--records-server",
+       {false,
+        [&](const std::string& v) {
+          if (v.empty()) {
+            error = "--records-server needs a connection string or URI";
+            return false;
+          }
+          options.recordsServer = v;
+          return true;
+        }}},
+      {"--station",
+       {false,
+        [&](const std::string& v) {
+          if (v.empty()) {
+            error = "--station needs a name";
+            return false;
+          }
+          options.station = v;
+          return true;
+        }}},
       {"--clock", {true, bounded("--clock", 1, 40, [&](int n) { options.actions.clockMHz = n; })}},
       {"--list",
        {true,
@@ -104,7 +124,8 @@ ParsedCommandLine ParseCommandLine(StationProgram program, const std::vector<std
 
   if (program == StationProgram::Production) {
     // Real boards, and records where the settings say.
-    for (const char* simulatedOnly : {"--scenario", "--screenshot", "--records"}) {
+    for (const char* simulatedOnly :
+         {"--scenario", "--screenshot", "--records", "--records-server", "--station"}) {
       valueOptions.erase(simulatedOnly);
     }
     flags.erase("--no-records");
@@ -143,6 +164,14 @@ ParsedCommandLine ParseCommandLine(StationProgram program, const std::vector<std
   if (options.noRecords && options.recordsFile) {
     return fail("--records and --no-records cannot be combined");
   }
+  if (options.noRecords && options.recordsServer) {
+    return fail(
+        "--records-server forwards the records the station keeps; it cannot be combined "
+        "with --no-records");
+  }
+  if (options.station && !options.recordsServer) {
+    return fail("--station names the station on a records server: it needs --records-server");
+  }
   if (anyAction && !options.headless) return fail("the run options need --headless");
   if (options.headless && options.screenshotFile) {
     return fail("--screenshot shows the window; it cannot be combined with --headless");
@@ -167,7 +196,10 @@ std::string UsageText(StationProgram program, const std::string& name) {
     text +=
         "  --records FILE      keep the run records in FILE (default: records-simulated.sqlite in "
         "the user's application data folder)\n"
-        "  --no-records        keep no run records\n";
+        "  --no-records        keep no run records\n"
+        "  --records-server URI  forward each record to this PostgreSQL server as well (a libpq\n"
+        "                      connection string or URI; keep the password in ~/.pgpass)\n"
+        "  --station NAME      the station's name on the records server (default: the host name)\n";
   }
   text +=
       "  --clock MHZ         move the clock slider to MHZ (1..40)\n"

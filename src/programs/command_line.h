@@ -28,8 +28,10 @@ struct StationOptions {
   std::optional<std::string> scenarioFile;
   std::optional<std::string> screenshotFile;
   bool headless = false;
-  std::optional<std::string> recordsFile;  // the run records' file instead of the default one
-  bool noRecords = false;                  // keep no run records
+  std::optional<std::string> recordsFile;    // the run records' file instead of the default one
+  bool noRecords = false;                    // keep no run records
+  std::optional<std::string> recordsServer;  // forward the records to this server
+  std::optional<std::string> station;        // the station's name there
   bool help = false;
   HeadlessActions actions;
 };

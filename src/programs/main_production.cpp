@@ -26,6 +26,12 @@ int main(int argc, char** argv) {
   // The settings' records/path: another file, or "off".
   start.records.file = station::records::ProductionRecordsFile();
   start.records.program = station::records::kStationApplicationName;
+  // The settings' records/server (a libpq connection string or URI) and records/station (the
+  // station's name there; the host name when unset).
+  start.records.server =
+      station::records::NonBlankRecordsSetting(station::records::kServerSettingsKey);
+  start.records.station =
+      station::records::NonBlankRecordsSetting(station::records::kStationSettingsKey).value_or("");
   if (options.headless) return station::RunHeadlessStation(std::move(start), options.actions);
   return station::RunWindowStation(std::move(start), argv[0]);
 }

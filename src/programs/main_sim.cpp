@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
     start.records.file = options.recordsFile.value_or(
         station::records::DefaultRecordsFile(station::records::kSimulatedRecordsFileName));
   }
+  start.records.server = options.recordsServer;
+  start.records.station = options.station.value_or("");
   start.records.program = kProgram;
   start.records.simulated = true;
   if (options.scenarioFile) {

@@ -37,6 +37,16 @@ std::optional<std::string> ProductionRecordsFile() {
   return cleaned;
 }
 
+std::optional<std::string> RecordsPathSetting() {
+  return RecordsSetting(kRecordsSettingsKey);
+}
+
+std::optional<std::string> NonBlankRecordsSetting(const char* key) {
+  const std::string value = Trimmed(RecordsSetting(key).value_or(""));
+  if (value.empty()) return std::nullopt;
+  return value;
+}
+
 std::optional<std::string> IniValue(const std::string& text, const std::string& group,
                                     const std::string& key) {
   std::istringstream in(text);

@@ -17,6 +17,9 @@ inline constexpr const char* kSimulatedRecordsFileName = "records-simulated.sqli
 // The production program's setting: a file name, "off", or absent for the default file.
 inline constexpr const char* kRecordsSettingsGroup = "records";
 inline constexpr const char* kRecordsSettingsKey = "path";
+// The records server to forward to, and the station's name there.
+inline constexpr const char* kServerSettingsKey = "server";
+inline constexpr const char* kStationSettingsKey = "station";
 
 // `fileName` in the per-user application data folder.
 std::string DefaultRecordsFile(const char* fileName);
@@ -26,6 +29,13 @@ std::optional<std::string> ProductionRecordsFile();
 
 // The setting's value as written, blanks around it removed; nothing when it is not set.
 std::optional<std::string> RecordsPathSetting();
+
+// The value of `key` in the production program's records settings, as written; nothing when it
+// is not set.
+std::optional<std::string> RecordsSetting(const char* key);
+
+// The same, blanks around it removed; nothing when it is not set or blank.
+std::optional<std::string> NonBlankRecordsSetting(const char* key);
 
 // The per-user application data folder of the station (it may not exist yet).
 std::filesystem::path ApplicationDataFolder();

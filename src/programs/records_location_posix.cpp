@@ -23,14 +23,14 @@ std::filesystem::path ApplicationDataFolder() {
   return BaseFolder("XDG_DATA_HOME", ".local/share") / kOrganizationName / kStationApplicationName;
 }
 
-std::optional<std::string> RecordsPathSetting() {
+std::optional<std::string> RecordsSetting(const char* key) {
   const auto file = BaseFolder("XDG_CONFIG_HOME", ".config") / kOrganizationName /
                     (std::string(kStationApplicationName) + ".conf");
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream text;
   text << in.rdbuf();
-  return IniValue(text.str(), kRecordsSettingsGroup, kRecordsSettingsKey);
+  return IniValue(text.str(), kRecordsSettingsGroup, key);
 }
 
 }  // namespace station::records

@@ -28,18 +28,18 @@ std::filesystem::path ApplicationDataFolder() {
   return found / kOrganizationName / kStationApplicationName;
 }
 
-std::optional<std::string> RecordsPathSetting() {
-  const std::wstring key = L"Software\\" + Wide(kOrganizationName) + L"\\" +
-                           Wide(kStationApplicationName) + L"\\" + Wide(kRecordsSettingsGroup);
-  const std::wstring name = Wide(kRecordsSettingsKey);
+std::optional<std::string> RecordsSetting(const char* key) {
+  const std::wstring group = L"Software\\" + Wide(kOrganizationName) + L"\\" +
+                             Wide(kStationApplicationName) + L"\\" + Wide(kRecordsSettingsGroup);
+  const std::wstring name = Wide(key);
   DWORD bytes = 0;
-  if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, nullptr,
+  if (RegGetValueW(HKEY_CURRENT_USER, group.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, nullptr,
                    &bytes) != ERROR_SUCCESS) {
     return std::nullopt;
   }
   std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
   bytes = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-  if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr,
+  if (RegGetValueW(HKEY_CURRENT_USER, group.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr,
                    value.data(), &bytes) != ERROR_SUCCESS) {
     return std::nullopt;
   }

@@ -2,8 +2,13 @@
 #include "operator/run_record_saver.h"
 #include "operator/version.h"
 #include "programs/station_start.h"
+#include "records/server_store.h"
 
 namespace station {
+
+std::optional<std::string> RecordsServerUnavailable() {
+  return records::ServerUnsupported();
+}
 
 std::unique_ptr<RunRecorder> MakeRunRecorder(const RecordsSetup& records, PendingLogPtr log) {
   return std::make_unique<RunRecordSaver>(records, GetVersionString(BuildVersionRecord()),

@@ -3,6 +3,10 @@
 
 namespace station {
 
+std::optional<std::string> RecordsServerUnavailable() {
+  return "this build keeps no run records (it was built without SQLite), so it has none to forward";
+}
+
 std::unique_ptr<RunRecorder> MakeRunRecorder(const RecordsSetup&, PendingLogPtr) {
   return nullptr;
 }

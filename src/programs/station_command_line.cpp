@@ -19,6 +19,12 @@ CommandLineOutcome ReadStationCommandLine(StationProgram program, const char* na
     std::cout << UsageText(program, name);
     return {std::nullopt, kExitPass};
   }
+  if (options.recordsServer) {
+    if (const auto reason = RecordsServerUnavailable()) {
+      std::cerr << name << ": --records-server: " << *reason << '\n';
+      return {std::nullopt, kExitUsage};
+    }
+  }
   if (!options.headless) {
     if (const auto reason = WindowUnavailable()) {
       std::cerr << name << ": " << *reason << "; --headless runs without one\n";

@@ -16,8 +16,8 @@ struct YieldFigures {
   bool operator==(const YieldFigures&) const = default;
 };
 
-// Runs per value of one field: the UTC day (YYYY-MM-DD), the host, or the board under test's
-// product ID ("0x6A40", "unknown").
+// Runs per value of one field: the UTC day (YYYY-MM-DD), the host, the board under test's
+// product ID ("0x6A40", "unknown") or the station.
 struct GroupFigures {
   std::string group;
   YieldFigures figures;
@@ -25,7 +25,9 @@ struct GroupFigures {
   bool operator==(const GroupFigures&) const = default;
 };
 
-enum class YieldGrouping { Day, Host, Product };
+// Station: the name each station forwards its records under (a local file, one station's own,
+// has no such column: there it is the host).
+enum class YieldGrouping { Day, Host, Product, Station };
 
 struct StageFigures {
   std::string stage;

@@ -79,6 +79,18 @@ CREATE TABLE pane_lines (
   text BLOB NOT NULL,
   PRIMARY KEY (run_id, pane, line)
 ) WITHOUT ROWID;
+CREATE TABLE forwarded (
+  run_id INTEGER PRIMARY KEY REFERENCES runs(id)
+);
+)sql";
+
+// Version 2 to 3: the records sent to the records server are marked, so that a station away from
+// its server sends the backlog when it is back. A table of its own, so that the runs table and
+// what older programs read of it stay as they were.
+constexpr const char* kUpgradeFrom2 = R"sql(
+CREATE TABLE forwarded (
+  run_id INTEGER PRIMARY KEY REFERENCES runs(id)
+);
 )sql";
 
 // Version 1 to 2. A version 1 record of a run that a disconnection ended in a Slow DIO pass kept
@@ -179,10 +191,11 @@ SchemaResult PrepareForWriting(SqliteDatabase& db, bool quickCheck) {
     if (state->objects == 0 && state->version == 0) {
       if (!db.Execute(kCreateTables) || !db.Execute(pragmas)) return Failure(db, db.Error());
       created = true;
-    } else if (state->version == 1 && state->applicationId == kApplicationId) {
-      if (!db.Execute(kUpgradeFrom1) || !GiveOldRecordsUuids(db) || !db.Execute(pragmas)) {
+    } else if (state->version < kSchemaVersion && state->applicationId == kApplicationId) {
+      if (state->version == 1 && (!db.Execute(kUpgradeFrom1) || !GiveOldRecordsUuids(db))) {
         return Failure(db, db.Error());
       }
+      if (!db.Execute(kUpgradeFrom2) || !db.Execute(pragmas)) return Failure(db, db.Error());
     }
     if (!transaction.Commit()) return Failure(db, db.Error());
     if (!created) state = ReadFileState(db);

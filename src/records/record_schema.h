@@ -11,8 +11,9 @@ namespace station::records {
 // PRAGMA user_version of the files this program writes; it reads this one and older ones.
 // Version 2 added each record's UUID (runs.uuid, unique), the Slow DIO passes that a
 // disconnection aborted (slow_dio.aborted) and the index that the figures per stage read
-// (stages_by_name); a version 1 file is brought to 2 when next written.
-inline constexpr int kSchemaVersion = 2;
+// (stages_by_name). Version 3 added the marks of the records sent to the records server
+// (forwarded). An older file is brought to 3 when next written.
+inline constexpr int kSchemaVersion = 3;
 // PRAGMA application_id: marks a file as the station's records ("VRec").
 inline constexpr int kApplicationId = 0x56526563;
 

@@ -68,15 +68,24 @@ StoreResult<bool> PrintStats(RecordStore& store, const RecordFilter& filter, Sta
     }
     case StatsGrouping::Day:
     case StatsGrouping::Host:
-    case StatsGrouping::Product: {
-      const YieldGrouping by = grouping == StatsGrouping::Day    ? YieldGrouping::Day
-                               : grouping == StatsGrouping::Host ? YieldGrouping::Host
-                                                                 : YieldGrouping::Product;
-      const auto groups = store.ByGroup(filter, by);
+    case StatsGrouping::Product:
+    case StatsGrouping::Station: {
+      struct Grouped {
+        StatsGrouping grouping;
+        YieldGrouping by;
+        const char* heading;
+      };
+      static constexpr Grouped kGrouped[] = {
+          {StatsGrouping::Day, YieldGrouping::Day, "Day"},
+          {StatsGrouping::Host, YieldGrouping::Host, "Host"},
+          {StatsGrouping::Product, YieldGrouping::Product, "Product"},
+          {StatsGrouping::Station, YieldGrouping::Station, "Station"}};
+      const Grouped& grouped =
+          *std::find_if(std::begin(kGrouped), std::end(kGrouped),
+                        [&](const Grouped& g) { return g.grouping == grouping; });
+      const auto groups = store.ByGroup(filter, grouped.by);
       if (!groups.value) return Failed(groups);
-      const char* heading = grouping == StatsGrouping::Day    ? "Day"
-                            : grouping == StatsGrouping::Host ? "Host"
-                                                              : "Product";
+      const char* heading = grouped.heading;
       std::size_t width = 12;
       for (const GroupFigures& group : *groups.value)
         width = std::max(width, group.group.size() + 2);

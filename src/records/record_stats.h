@@ -11,7 +11,7 @@ namespace station::records {
 // Percent with one decimal ("87.5%"); "-" without runs.
 std::string YieldText(const YieldFigures& figures);
 
-enum class StatsGrouping { Totals, Day, Stage, Line, Host, Product, Failure };
+enum class StatsGrouping { Totals, Day, Stage, Line, Host, Product, Failure, Station };
 
 // Asks the store for the figures of one view and prints them; the store's problem, if any (and
 // nothing printed).

@@ -20,6 +20,7 @@ enum class StoreProblem {
   None,
   NotFound,  // no record with that number
   Unusable,  // the file cannot be opened, read or written, or is not a records database
+  Newer,     // the records are in a newer schema than this program knows: it must not write them
 };
 
 // A store's answer: a value, or a problem with a one-line reason.

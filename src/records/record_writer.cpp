@@ -40,10 +40,11 @@ std::filesystem::path UnsavedRecordsFile(const std::filesystem::path& database) 
 }
 
 RecordWriter::RecordWriter(std::shared_ptr<RecordStore> store, Report report,
-                           std::filesystem::path sideFile)
+                           std::filesystem::path sideFile, Saved saved)
     : store_(std::move(store)),
       report_(std::move(report)),
       sideFile_(std::move(sideFile)),
+      saved_(std::move(saved)),
       thread_([this](const std::stop_token& stop) { Run(stop); }) {}
 
 RecordWriter::~RecordWriter() {
@@ -111,6 +112,7 @@ bool RecordWriter::SaveKept(std::string& error) {
     }
     report_(RunName(kept_.front()) + " saved on a later try");
     kept_.pop_front();
+    if (saved_) saved_();
   }
   return true;
 }
@@ -121,6 +123,7 @@ void RecordWriter::SaveOne(RunRecord record) {
   if (SaveKept(error)) {
     const StoreResult<SavedRecord> saved = store_->Save(record);
     if (saved.value) {
+      if (saved_) saved_();
       if (saved.value->startedBeside) {
         report_("Run records: " + saved.value->damagedFile +
                 " is damaged and left as it is; this record and the next ones go to " +

@@ -29,8 +29,12 @@ class RecordWriter {
   // that a damaged file was left and records go beside it.
   using Report = std::function<void(const std::string& line)>;
 
+  // Called on the writer's thread after each record is saved (the forwarder's cue).
+  using Saved = std::function<void()>;
+
   // `sideFile`: where what cannot be saved goes when the writer finishes.
-  RecordWriter(std::shared_ptr<RecordStore> store, Report report, std::filesystem::path sideFile);
+  RecordWriter(std::shared_ptr<RecordStore> store, Report report, std::filesystem::path sideFile,
+               Saved saved = {});
   // Finish().
   ~RecordWriter();
   RecordWriter(const RecordWriter&) = delete;
@@ -58,6 +62,7 @@ class RecordWriter {
   std::shared_ptr<RecordStore> store_;
   Report report_;
   std::filesystem::path sideFile_;
+  Saved saved_;
   std::mutex mutex_;
   std::condition_variable_any wake_;
   std::condition_variable idle_;

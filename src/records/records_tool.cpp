@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "records/outcome_names.h"
@@ -13,6 +15,7 @@
 #include "records/record_time.h"
 #include "records/record_uuid.h"
 #include "records/report_page.h"
+#include "records/server_store.h"
 #include "records/sqlite_record_store.h"
 #include "records/whole_file.h"
 
@@ -121,6 +124,7 @@ std::optional<RecordFilter> Filter(const std::map<std::string, std::string>& val
 
 // Where the station went on writing when `db` was found damaged: the last continuation file.
 std::optional<std::filesystem::path> LaterRecords(const std::string& db) {
+  if (db.empty()) return std::nullopt;  // a server: it has no continuation files
   const auto files = ContinuationFiles(db);
   if (files.empty()) return std::nullopt;
   return files.back();
@@ -161,10 +165,11 @@ int UsageError(const std::string& message, std::ostream& err) {
 // the disk, not of one commit per record.
 constexpr std::size_t kImportBatch = 500;
 
-int Import(const std::string& db, const std::string& file, std::ostream& out, std::ostream& err) {
+// Into `store`, a file's or a server's (`into` names it; `db` is the file, empty for a server).
+int Import(RecordStore& store, const std::function<std::string()>& into, const std::string& db,
+           const std::string& file, std::ostream& out, std::ostream& err) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return Problem(file + ": cannot be read", db, err);
-  SqliteRecordStore store(db, OpenMode::ReadWrite);
   std::int64_t added = 0;
   std::int64_t known = 0;
   std::int64_t refused = 0;
@@ -210,8 +215,7 @@ int Import(const std::string& db, const std::string& file, std::ostream& out, st
     if (batch.size() >= kImportBatch && !flush()) return kToolFileProblem;
   }
   if (!flush()) return kToolFileProblem;
-  out << "Imported " << added << " records into " << store.CurrentFile().string() << " (" << known
-      << " already there";
+  out << "Imported " << added << " records into " << into() << " (" << known << " already there";
   if (refused != 0) out << ", " << refused << " lines not records";
   out << ")\n";
   return refused == 0 ? kToolOk : kToolFileProblem;
@@ -228,37 +232,76 @@ int RunRecordsTool(const std::vector<std::string>& args, const std::string& defa
     out << RecordsToolUsage(kProgram);
     return kToolOk;
   }
+  // Where the records are: --db FILE (by default the production station's file) or --server URI.
   std::optional<std::string> given;
+  std::optional<std::string> server;
   std::size_t at = 0;
   for (; at < args.size(); ++at) {
     const std::string& arg = args[at];
+    std::string name = arg;
     std::optional<std::string> value;
-    if (arg == "--db") {
-      if (at + 1 >= args.size()) return UsageError("--db needs a value", err);
-      value = args[++at];
-    } else if (arg.rfind("--db=", 0) == 0) {
-      value = arg.substr(5);
-    } else {
-      break;
+    if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
     }
-    if (given) return UsageError("--db is given twice", err);
-    given = value;
+    if (name != "--db" && name != "--server") break;
+    if (!value) {
+      if (at + 1 >= args.size()) return UsageError(name + " needs a value", err);
+      value = args[++at];
+    }
+    std::optional<std::string>& where = name == "--db" ? given : server;
+    if (where) return UsageError(name + " is given twice", err);
+    where = value;
   }
-  const std::string db = given.value_or(defaultDb);
+  if (given && server) return UsageError("--db and --server cannot be combined", err);
+  const std::string db = server ? std::string() : given.value_or(defaultDb);
   if (at >= args.size()) {
-    return UsageError("a command is needed: list, show, stats, export, report or import", err);
+    return UsageError("a command is needed: list, show, stats, export, report, import or init",
+                      err);
   }
-  if (db.empty()) return UsageError("--db needs a file name", err);
+  if (server && server->empty()) return UsageError("--server needs a connection string", err);
+  if (!server && db.empty()) return UsageError("--db needs a file name", err);
+  if (server) {
+    if (const auto unsupported = ServerUnsupported()) {
+      return UsageError("--server: " + *unsupported, err);
+    }
+  }
   const std::string command = args[at];
   std::string error;
-  SqliteRecordStore store(db, OpenMode::ReadOnly,
-                          SqliteStoreOptions{kDefaultBusyWait, [&](const std::string& line) {
-                                               err << kProgram << ": note: " << line << '\n';
-                                             }});
+  ServerStore onServer;
+  std::shared_ptr<RecordStore> store;
+  if (server) {
+    onServer = MakeServerStore(*server, {});
+    store = onServer.store;
+  } else {
+    store = std::make_shared<SqliteRecordStore>(
+        db, OpenMode::ReadOnly, SqliteStoreOptions{kDefaultBusyWait, [&](const std::string& line) {
+                                                     err << kProgram << ": note: " << line << '\n';
+                                                   }});
+  }
 
+  if (command == "init") {
+    if (!server) {
+      return UsageError(
+          "init makes a records server's tables (--server URI); the station makes "
+          "its records file itself",
+          err);
+    }
+    if (at + 1 != args.size()) return UsageError("init takes no options", err);
+    std::string line;
+    const bool made = InitServer(*server, line);
+    (made ? out : err) << (made ? "" : std::string(kProgram) + ": ") << line << '\n';
+    return made ? kToolOk : kToolFileProblem;
+  }
   if (command == "import") {
     if (at + 2 != args.size()) return UsageError("import takes one file", err);
-    return Import(db, args[at + 1], out, err);
+    if (server) {
+      return Import(
+          *store, [&] { return "records server " + onServer.shown; }, db, args[at + 1], out, err);
+    }
+    SqliteRecordStore file(db, OpenMode::ReadWrite);
+    return Import(
+        file, [&] { return file.CurrentFile().string(); }, db, args[at + 1], out, err);
   }
 
   std::vector<std::string> allowed = {"--since", "--until", "--verdict", "--host", "--product"};
@@ -293,7 +336,7 @@ int RunRecordsTool(const std::vector<std::string>& args, const std::string& defa
   }
 
   if (command == "show") {
-    const auto record = store.Get(*id);
+    const auto record = store->Get(*id);
     if (!record.value) return Problem(record, db, err);
     PrintRecord(*record.value, out, values->count("--detail") != 0);
     return Done(db, err);
@@ -303,7 +346,7 @@ int RunRecordsTool(const std::vector<std::string>& args, const std::string& defa
   if (!filter) return UsageError(error, err);
 
   if (command == "list") {
-    const auto summaries = store.List(*filter);
+    const auto summaries = store->List(*filter);
     if (!summaries.value) return Problem(summaries, db, err);
     PrintListing(*summaries.value, out);
     return Done(db, err);
@@ -312,17 +355,19 @@ int RunRecordsTool(const std::vector<std::string>& args, const std::string& defa
     static const std::map<std::string, StatsGrouping> kGroupings = {
         {"day", StatsGrouping::Day},         {"stage", StatsGrouping::Stage},
         {"line", StatsGrouping::Line},       {"host", StatsGrouping::Host},
-        {"product", StatsGrouping::Product}, {"failure", StatsGrouping::Failure}};
+        {"product", StatsGrouping::Product}, {"failure", StatsGrouping::Failure},
+        {"station", StatsGrouping::Station}};
     StatsGrouping grouping = StatsGrouping::Totals;
     if (const auto it = values->find("--by"); it != values->end()) {
       const auto found = kGroupings.find(it->second);
       if (found == kGroupings.end()) {
-        return UsageError(
-            "--by: \"" + it->second + "\" is not day, stage, line, host, product or failure", err);
+        return UsageError("--by: \"" + it->second +
+                              "\" is not day, stage, line, host, product, failure or station",
+                          err);
       }
       grouping = found->second;
     }
-    const auto printed = PrintStats(store, *filter, grouping, out);
+    const auto printed = PrintStats(*store, *filter, grouping, out);
     if (!printed.value) return Problem(printed, db, err);
     return Done(db, err);
   }
@@ -333,7 +378,8 @@ int RunRecordsTool(const std::vector<std::string>& args, const std::string& defa
     // The whole page is made before the file is touched: a store that cannot be read leaves an
     // older page as it was.
     const auto page =
-        ReportPage(store, ReportRequest{*filter, db, FormatUtc(std::chrono::system_clock::now())});
+        ReportPage(*store, ReportRequest{*filter, server ? "records server " + onServer.shown : db,
+                                         FormatUtc(std::chrono::system_clock::now())});
     if (!page.value) return Problem(page, db, err);
     if (const auto problem = WriteWholeFile(html->second, *page.value)) {
       err << kProgram << ": " << *problem << '\n';
@@ -350,7 +396,7 @@ int RunRecordsTool(const std::vector<std::string>& args, const std::string& defa
   // a file that cannot be read prints nothing.
   const bool csv = format == "csv";
   bool headed = false;
-  const auto exported = store.Export(*filter, !csv, [&](const RunRecord& record) {
+  const auto exported = store->Export(*filter, !csv, [&](const RunRecord& record) {
     if (csv) {
       if (!headed) CsvHeader(out);
       headed = true;
@@ -366,17 +412,18 @@ int RunRecordsTool(const std::vector<std::string>& args, const std::string& defa
 
 std::string RecordsToolUsage(const std::string& program) {
   return "usage: " + program +
-         " [--db FILE] COMMAND [OPTIONS]\n"
+         " [--db FILE | --server URI] COMMAND [OPTIONS]\n"
          "  list   [FILTERS] [--limit N]\n"
          "         the records, newest first (the N most recent with --limit)\n"
          "  show N [--detail]\n"
          "         the record N, then its result pane exactly as it stood (and with --detail\n"
          "         the detail pane's lines of the run)\n"
-         "  stats  [FILTERS] [--by day|stage|line|host|product|failure]\n"
-         "         runs, passes, fails and yield; per UTC day, host or product ID; fails per\n"
-         "         stage; per line of the cable, the runs that found it stuck and the Fast DIO\n"
-         "         tests that saw it wrong; the failing runs by their first failing stage, most\n"
-         "         frequent first\n"
+         "  stats  [FILTERS] [--by day|stage|line|host|product|failure|station]\n"
+         "         runs, passes, fails and yield; per UTC day, host, product ID or station (in a\n"
+         "         station's own file, its host); fails per stage; per line of the cable, the "
+         "runs\n"
+         "         that found it stuck and the Fast DIO tests that saw it wrong; the failing runs\n"
+         "         by their first failing stage, most frequent first\n"
          "  export [FILTERS] [--format csv|jsonl]\n"
          "         one row (csv) or one JSON object (jsonl, the default) per record\n"
          "  report --html FILE [FILTERS]\n"
@@ -385,14 +432,19 @@ std::string RecordsToolUsage(const std::string& program) {
          "         most recent failed runs\n"
          "  import FILE\n"
          "         the records of a JSONL file (an export, or the side file of records the\n"
-         "         station could not save) into --db's file; a record already there is kept once\n"
+         "         station could not save) into --db's file or --server's database; a record\n"
+         "         already there is kept once\n"
+         "  init   (with --server) makes the records tables on the server, or brings them up to\n"
+         "         this version\n"
          "FILTERS: --since DATE, --until DATE, --verdict PASS|FAIL, --host NAME,\n"
          "--product ID (0x6A40, or unknown). DATE is YYYY-MM-DD (a whole UTC day) or ISO 8601\n"
          "such as 2026-12-16T08:30:00+01:00.\n"
-         "--db defaults to the production station's records file.\n"
-         "Exit status: 0 done, 2 a missing, unreadable or damaged file, no such record, a page\n"
-         "that cannot be written or lines of an import that are not records, 64 a bad command\n"
-         "line.\n";
+         "--db defaults to the production station's records file. --server takes a PostgreSQL\n"
+         "connection string or URI (postgresql://user@host/records); the password is best kept\n"
+         "in ~/.pgpass, never on a command line.\n"
+         "Exit status: 0 done, 2 a missing, unreadable or damaged file or server, no such\n"
+         "record, a page that cannot be written or lines of an import that are not records, 64 a\n"
+         "bad command line.\n";
 }
 
 }  // namespace station::records

@@ -312,8 +312,8 @@ StoreResult<std::string> ReportPage(RecordStore& store, const ReportRequest& req
     figures.totals.passes += day.figures.passes;
     figures.totals.fails += day.figures.fails;
   }
-  // A station is known by the host name it ran on.
-  const auto stations = store.ByGroup(filter, YieldGrouping::Host);
+  // A station: the name it forwards under on a records server; in a station's own file, its host.
+  const auto stations = store.ByGroup(filter, YieldGrouping::Station);
   if (!stations.value) return Failed(stations);
   figures.stations = *stations.value;
   const auto products = store.ByGroup(filter, YieldGrouping::Product);

@@ -41,6 +41,13 @@ class SqliteRecordStore final : public RecordStore {
   StoreResult<LinesFigures> ByLine(const RecordFilter& filter) override;
   StoreResult<std::vector<FailureFigures>> ByFailure(const RecordFilter& filter) override;
 
+  // For the forwarder to the records server: the numbers of the records after `after` not yet
+  // marked as sent, oldest first, at most `limit`; and the marks once they are sent. The file is
+  // brought to the current schema first (it must exist: a station that saved nothing has nothing
+  // to send).
+  StoreResult<std::vector<std::int64_t>> Unforwarded(std::int64_t after, std::int64_t limit);
+  StoreResult<bool> MarkForwarded(const std::vector<std::int64_t>& ids);
+
   // Where records go now: the file given, or the one started beside it when that was damaged.
   const std::filesystem::path& CurrentFile() const { return current_; }
 

@@ -16,61 +16,6 @@ namespace station::records {
 
 namespace {
 
-std::optional<std::uint32_t> OptionalU32(const std::optional<std::int64_t>& value) {
-  if (!value) return std::nullopt;
-  return static_cast<std::uint32_t>(*value);
-}
-
-template <typename Enum>
-Enum Parsed(const std::string& text, Enum fallback) {
-  return FromName<Enum>(text).value_or(fallback);
-}
-
-// Reads the runs row the statement stands on (RunSelectList's columns).
-RunRecord ReadRunRow(const SqliteStatement& row) {
-  RunRecord record;
-  RunIdentity& who = record.identity;
-  RunOutcome& run = record.outcome;
-  const auto text = [&](int column) { return row.Text(column); };
-  const auto number = [&](int column) { return row.Int(column); };
-  who.id = row.Int(0);
-  who.started = text(RunColumn("started"));
-  who.ended = text(RunColumn("ended"));
-  who.durationMs = number(RunColumn("duration_ms"));
-  who.host = text(RunColumn("host"));
-  who.program = text(RunColumn("program"));
-  who.version = text(RunColumn("version"));
-  who.simulated = number(RunColumn("simulated")) != 0;
-  who.scenario = row.OptionalText(RunColumn("scenario"));
-  who.uuid = text(RunColumn("uuid"));
-  run.reference.index = static_cast<std::uint32_t>(number(RunColumn("reference_index")));
-  run.reference.productId = OptionalU32(row.OptionalInt(RunColumn("reference_product_id")));
-  run.uut.index = static_cast<std::uint32_t>(number(RunColumn("uut_index")));
-  run.uut.productId = OptionalU32(row.OptionalInt(RunColumn("uut_product_id")));
-  run.options.checkDioConfig = number(RunColumn("check_dio_config")) != 0;
-  run.options.checkSlowDio = number(RunColumn("check_slow_dio")) != 0;
-  run.options.checkFifoSize = number(RunColumn("check_fifo_size")) != 0;
-  run.options.verboseLog = number(RunColumn("verbose_log")) != 0;
-  run.options.clockMHz = static_cast<std::uint32_t>(number(RunColumn("clock_mhz")));
-  run.options.selection = Parsed(text(RunColumn("selection")), TestSelection::Listed);
-  run.options.tests = SplitTests(text(RunColumn("tests")));
-  run.verdict = Parsed(text(RunColumn("overall")), RunVerdict::Fail);
-  run.ending = Parsed(text(RunColumn("ending")), RunEnding::Completed);
-  run.refDisconnected = number(RunColumn("ref_disconnected")) != 0;
-  run.uutDisconnected = number(RunColumn("uut_disconnected")) != 0;
-  run.lockUp.threads = Parsed(text(RunColumn("lockup_threads")), LockedThreads::None);
-  if (!row.IsNull(RunColumn("lockup_board"))) {
-    run.lockUp.board = static_cast<std::uint32_t>(number(RunColumn("lockup_board")));
-  }
-  run.lockUp.boardName = text(RunColumn("lockup_board_name"));
-  if (!row.IsNull(RunColumn("fifo_verdict"))) {
-    run.fifo = FifoCheckResult{Parsed(text(RunColumn("fifo_verdict")), FifoVerdict::NotMeasured),
-                               static_cast<std::int32_t>(number(RunColumn("fifo_measured"))),
-                               static_cast<std::int32_t>(number(RunColumn("fifo_expected")))};
-  }
-  return record;
-}
-
 // The lists and panes of one record; false when a read failed.
 class ListReader {
  public:
@@ -91,7 +36,7 @@ class ListReader {
         Rows(stages_, id,
              [&] {
                run.stages.push_back(
-                   StageOutcome{stages_.Text(0), Parsed(stages_.Text(1), StageVerdict::Fail)});
+                   StageOutcome{stages_.Text(0), ParsedName(stages_.Text(1), StageVerdict::Fail)});
              }) &&
         Rows(slow_, id,
              [&] {
@@ -103,7 +48,7 @@ class ListReader {
              }) &&
         Rows(fast_, id, [&] {
           run.fastDio.push_back(FastDioTestOutcome{
-              static_cast<int>(fast_.Int(0)), Parsed(fast_.Text(1), StageVerdict::Fail),
+              static_cast<int>(fast_.Int(0)), ParsedName(fast_.Text(1), StageVerdict::Fail),
               static_cast<int>(fast_.Int(2)), static_cast<std::uint16_t>(fast_.Int(3)),
               static_cast<std::uint16_t>(fast_.Int(4))});
         });
@@ -373,9 +318,11 @@ StoreResult<YieldFigures> SqliteRecordStore::Totals(const RecordFilter& filter) 
 
 StoreResult<std::vector<GroupFigures>> SqliteRecordStore::ByGroup(const RecordFilter& filter,
                                                                   YieldGrouping grouping) {
-  const char* key = grouping == YieldGrouping::Day    ? "substr(r.started, 1, 10)"
-                    : grouping == YieldGrouping::Host ? "r.host"
-                                                      : "r.uut_product_id";
+  // A file is one station's own, with no station column: its station is its host.
+  const char* key = grouping == YieldGrouping::Day ? "substr(r.started, 1, 10)"
+                    : grouping == YieldGrouping::Host || grouping == YieldGrouping::Station
+                        ? "r.host"
+                        : "r.uut_product_id";
   std::vector<GroupFigures> groups;
   return Figures<std::vector<GroupFigures>>(
       current_, options_, filter,

@@ -1,6 +1,7 @@
 // The writing half of the SQLite store: a record in one transaction, kept once by its UUID, and a
 // damaged file left in place for the next one beside it.
 #include <optional>
+#include <variant>
 
 #include "records/outcome_names.h"
 #include "records/record_schema.h"
@@ -14,49 +15,28 @@ namespace {
 
 constexpr int kMostBesideFiles = 99;
 
-std::optional<std::int64_t> OptionalId(const std::optional<std::uint32_t>& value) {
-  if (!value) return std::nullopt;
-  return static_cast<std::int64_t>(*value);
-}
-
 std::int64_t Flag(bool value) {
   return value ? 1 : 0;
 }
 
 // Binds the runs row by column name.
 bool BindRun(SqliteStatement& row, const RunRecord& record, const std::string& uuid) {
-  const RunIdentity& who = record.identity;
-  const RunOutcome& run = record.outcome;
-  const bool lockedUp = run.lockUp.threads != LockedThreads::None;
-  const std::optional<FifoCheckResult>& fifo = run.fifo;
-  const auto text = [](auto value) { return std::string(Name(value)); };
-  using OptInt = std::optional<std::int64_t>;
-  using OptText = std::optional<std::string>;
-  return row.Bind(":started", who.started) && row.Bind(":ended", who.ended) &&
-         row.Bind(":duration_ms", who.durationMs) && row.Bind(":host", who.host) &&
-         row.Bind(":program", who.program) && row.Bind(":version", who.version) &&
-         row.Bind(":simulated", Flag(who.simulated)) && row.Bind(":scenario", who.scenario) &&
-         row.Bind(":reference_index", std::int64_t{run.reference.index}) &&
-         row.Bind(":reference_product_id", OptionalId(run.reference.productId)) &&
-         row.Bind(":uut_index", std::int64_t{run.uut.index}) &&
-         row.Bind(":uut_product_id", OptionalId(run.uut.productId)) &&
-         row.Bind(":check_dio_config", Flag(run.options.checkDioConfig)) &&
-         row.Bind(":check_slow_dio", Flag(run.options.checkSlowDio)) &&
-         row.Bind(":check_fifo_size", Flag(run.options.checkFifoSize)) &&
-         row.Bind(":verbose_log", Flag(run.options.verboseLog)) &&
-         row.Bind(":clock_mhz", std::int64_t{run.options.clockMHz}) &&
-         row.Bind(":selection", text(run.options.selection)) &&
-         row.Bind(":tests", JoinTests(run.options.tests)) &&
-         row.Bind(":overall", text(run.verdict)) && row.Bind(":ending", text(run.ending)) &&
-         row.Bind(":ref_disconnected", Flag(run.refDisconnected)) &&
-         row.Bind(":uut_disconnected", Flag(run.uutDisconnected)) &&
-         row.Bind(":lockup_threads", text(run.lockUp.threads)) &&
-         row.Bind(":lockup_board", lockedUp ? OptInt(run.lockUp.board) : std::nullopt) &&
-         row.Bind(":lockup_board_name", lockedUp ? OptText(run.lockUp.boardName) : std::nullopt) &&
-         row.Bind(":fifo_measured", fifo ? OptInt(fifo->measuredBytes) : std::nullopt) &&
-         row.Bind(":fifo_expected", fifo ? OptInt(fifo->expectedBytes) : std::nullopt) &&
-         row.Bind(":fifo_verdict", fifo ? OptText(text(fifo->verdict)) : std::nullopt) &&
-         row.Bind(":uuid", uuid);
+  const auto values = RunColumnValues(record, uuid);
+  for (std::size_t i = 0; i < kRunColumns.size(); ++i) {
+    const int index = static_cast<int>(i) + 1;  // as RunInsertSql lists them
+    const bool bound = std::visit(
+        [&](const auto& value) {
+          using T = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, std::monostate>) {
+            return row.BindNull(index);
+          } else {
+            return row.Bind(index, value);
+          }
+        },
+        values[i]);
+    if (!bound) return false;
+  }
+  return true;
 }
 
 struct Inserted {

@@ -88,6 +88,13 @@ TEST(CommandLineTest, RefusesWhatItCannotRun) {
       {{"--records"}, "--records needs a value"},
       {{"--records", "a", "--records", "b"}, "--records is given twice"},
       {{"--no-records=yes"}, "unknown option \"--no-records=yes\""},
+      {{"--records-server", "host=db", "--no-records"},
+       "--records-server forwards the records the station keeps; it cannot be combined with "
+       "--no-records"},
+      {{"--records-server="}, "--records-server needs a connection string or URI"},
+      {{"--station", "line2-a"},
+       "--station names the station on a records server: it needs --records-server"},
+      {{"--records-server", "host=db", "--station="}, "--station needs a name"},
   };
   for (const auto& c : cases) {
     const auto parsed = ParseSim(c.args);
@@ -117,6 +124,14 @@ TEST(CommandLineTest, TheDetailFileIsTriedBeforeTheRun) {
   text << std::ifstream(kept).rdbuf();
   EXPECT_EQ(text.str(), "earlier lines\n");
   std::filesystem::remove(kept);
+}
+
+TEST(CommandLineTest, RecordsAreForwardedToTheServerGiven) {
+  const auto parsed = ParseSim({"--records-server", "postgresql://station@db/records", "--station",
+                                "line2-a", "--headless", "--single", "0"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  EXPECT_EQ(parsed.options->recordsServer, "postgresql://station@db/records");
+  EXPECT_EQ(parsed.options->station, "line2-a");
 }
 
 TEST(CommandLineTest, RecordsGoWhereToldWithOrWithoutTheWindow) {

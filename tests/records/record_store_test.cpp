@@ -318,11 +318,27 @@ void MakeVersion1(const std::filesystem::path& file) {
   RawConnection raw(file);
   ASSERT_EQ(raw.Execute("DROP INDEX runs_by_uuid; DROP INDEX stages_by_name; "
                         "ALTER TABLE runs DROP COLUMN uuid; "
-                        "ALTER TABLE slow_dio DROP COLUMN aborted; PRAGMA user_version = 1;"),
+                        "ALTER TABLE slow_dio DROP COLUMN aborted; DROP TABLE forwarded; "
+                        "PRAGMA user_version = 1;"),
             SQLITE_OK);
 }
 
-TEST_F(RecordStoreTest, AVersion1FileIsReadAsItIsAndBroughtToVersion2WhenNextWritten) {
+TEST_F(RecordStoreTest, AVersion2FileGetsMarksOfForwardedRecordsWithNoneMarked) {
+  SaveOk(PassingRecord());
+  SaveOk(StuckLineRecord());
+  ASSERT_EQ(RawConnection(file).Execute("DROP TABLE forwarded; PRAGMA user_version = 2"),
+            SQLITE_OK);
+  SqliteRecordStore store(file, OpenMode::ReadWrite);
+  EXPECT_THAT(store.Unforwarded(0, 10).value.value(), ::testing::ElementsAre(1, 2))
+      << "a week without its server: every record is sent";
+  EXPECT_EQ(RawConnection(file).Text("PRAGMA user_version"),
+            std::to_string(records::kSchemaVersion));
+  ASSERT_TRUE(store.MarkForwarded({1}).value);
+  EXPECT_THAT(store.Unforwarded(0, 10).value.value(), ::testing::ElementsAre(2));
+  EXPECT_THAT(store.Unforwarded(2, 10).value.value(), ::testing::IsEmpty());
+}
+
+TEST_F(RecordStoreTest, AVersion1FileIsReadAsItIsAndBroughtToTheCurrentVersionWhenNextWritten) {
   MakeVersion1(file);
   SqliteRecordStore reader(file, OpenMode::ReadOnly);
   ASSERT_EQ(reader.List({}).value.value().size(), 2u);
@@ -331,7 +347,7 @@ TEST_F(RecordStoreTest, AVersion1FileIsReadAsItIsAndBroughtToVersion2WhenNextWri
 
   SaveOk(PassingRecord());
   RawConnection raw(file);
-  EXPECT_EQ(raw.Text("PRAGMA user_version"), "2");
+  EXPECT_EQ(raw.Text("PRAGMA user_version"), std::to_string(records::kSchemaVersion));
   EXPECT_EQ(raw.Text("SELECT count(*) FROM sqlite_master WHERE name = 'stages_by_name'"), "1");
   const RunRecord first = reader.Get(1).value.value();
   EXPECT_EQ(first.identity.uuid, records::DerivedUuid(first.identity));

@@ -97,6 +97,11 @@ const OutputCase kOutputCases[] = {
      {"stats", "--by", "host"},
      "Host        Runs    Passes  Fails   Yield\n"
      "bench-3     3       1       2       33.3%\n"},
+    // A station's own file has no station column: its station is its host.
+    {"StatsByStationInAFile",
+     {"stats", "--by", "station"},
+     "Station     Runs    Passes  Fails   Yield\n"
+     "bench-3     3       1       2       33.3%\n"},
     {"StatsByProductOfOneDay",
      {"stats", "--by", "product", "--until", "2026-12-15"},
      "Product     Runs    Passes  Fails   Yield\n"

@@ -1,0 +1,19 @@
+// A build without libpq: records stay in the station's own file.
+#include "records/server_store.h"
+
+namespace station::records {
+
+std::optional<std::string> ServerUnsupported() {
+  return "this build has no records server support (it was built without libpq)";
+}
+
+ServerStore MakeServerStore(const std::string&, const std::string&) {
+  return ServerStore{nullptr, {}, [] {}};
+}
+
+bool InitServer(const std::string&, std::string& line) {
+  line = *ServerUnsupported();
+  return false;
+}
+
+}  // namespace station::records

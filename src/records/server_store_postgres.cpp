@@ -1,0 +1,41 @@
+// A build with libpq: the records server is PostgreSQL.
+#include "records/postgres_record_store.h"
+#include "records/postgres_schema.h"
+#include "records/server_store.h"
+
+namespace station::records {
+
+std::optional<std::string> ServerUnsupported() {
+  return std::nullopt;
+}
+
+ServerStore MakeServerStore(const std::string& connection, const std::string& station) {
+  auto store = std::make_shared<PostgresRecordStore>(connection, ServerStoreOptions{station});
+  std::string shown = store->Shown();
+  return ServerStore{store, std::move(shown), [store] { store->CancelRunning(); }};
+}
+
+bool InitServer(const std::string& connection, std::string& line) {
+  const std::string shown = "records server " + ShownServer(connection);
+  PostgresConnection server;
+  if (!server.Open(connection)) {
+    line = shown + ": " + server.Error();
+    return false;
+  }
+  const ServerInitResult result = InitServerSchema(server);
+  const std::string version = std::to_string(kServerSchemaVersion);
+  switch (result.outcome) {
+    case ServerInit::Created:
+      line = shown + ": records tables made (schema version " + version + ")";
+      return true;
+    case ServerInit::AlreadyCurrent:
+      line = shown + ": the records tables are at schema version " + version + " already";
+      return true;
+    case ServerInit::Refused:
+      break;
+  }
+  line = shown + ": " + result.error;
+  return false;
+}
+
+}  // namespace station::records

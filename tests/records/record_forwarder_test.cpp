@@ -1,0 +1,288 @@
+// Forwarding a station's records to the tests' own PostgreSQL server: sent once each, a backlog
+// sent when the server comes back, a server that goes away in the middle of a stream or drops
+// the connection in the middle of a transaction, a wrong password and a newer schema: one line
+// when forwarding stops working and one when it works again, never the password. The retry waits
+// run on a clock the test moves.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "raw_connection.h"
+#include "records/record_forwarder.h"
+#include "records/record_uuid.h"
+#include "records/records_tool.h"
+#include "records/sqlite_record_store.h"
+#include "records_server.h"
+#include "sample_records.h"
+#include "temp_folder.h"
+
+namespace station::testing {
+namespace {
+
+using records::Forwarding;
+using records::RecordForwarder;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::SizeIs;
+using ::testing::StartsWith;
+using namespace std::chrono_literals;
+
+TEST(RetryWait, GrowsFromASecondToAMinute) {
+  const std::vector<std::pair<int, std::chrono::milliseconds>> cases = {
+      {1, 1s}, {2, 2s}, {3, 4s}, {6, 32s}, {7, 60s}, {8, 60s}, {1000, 60s}};
+  for (const auto& [failures, wait] : cases) {
+    EXPECT_EQ(records::RetryWait(failures), wait) << failures << " failures";
+  }
+}
+
+// A steady clock that moves only when the test moves it.
+class TestClock {
+ public:
+  records::ForwarderClock Clock() {
+    return [this] {
+      return std::chrono::steady_clock::time_point(std::chrono::milliseconds(now_.load()));
+    };
+  }
+  void Advance(std::chrono::milliseconds by) { now_ += by.count(); }
+
+ private:
+  std::atomic<std::int64_t> now_{3600000};  // milliseconds
+};
+
+class Lines {
+ public:
+  RecordForwarder::Report Sink() {
+    return [this](const std::string& line) {
+      std::lock_guard lock(mutex_);
+      lines_.push_back(line);
+    };
+  }
+  std::vector<std::string> Get() {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+// A station's local file with records in it, and its forwarder to the test's database.
+class ForwarderTest : public ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    if (IsSkipped()) return;
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(records::RunRecordsTool({"--server", database, "init"}, "", out, err), 0)
+        << err.str();
+  }
+
+  void SaveLocally(int count) {
+    records::SqliteRecordStore store(file, records::OpenMode::ReadWrite);
+    for (int i = 0; i < count; ++i) {
+      records::RunRecord record = i % 2 == 0 ? PassingRecord() : StuckLineRecord();
+      record.identity.uuid = records::NewUuid();
+      ASSERT_TRUE(store.Save(record).value);
+    }
+  }
+
+  std::unique_ptr<RecordForwarder> Forwarder(const std::string& connection) {
+    return std::make_unique<RecordForwarder>(file, records::MakeServerStore(connection, "line2-a"),
+                                             lines.Sink(), clock.Clock());
+  }
+
+  std::string OnServer(const std::string& sql) { return RecordsServer::Sql(database, sql); }
+  std::string Forwarded() { return RawConnection(file).Text("SELECT count(*) FROM forwarded"); }
+
+  // Each local record is on the server, equal to it in every field.
+  void ExpectServerHoldsTheLocalRecords() {
+    records::SqliteRecordStore local(file, records::OpenMode::ReadOnly);
+    auto onServer = records::MakeServerStore(database, {});
+    std::vector<records::RunRecord> localRecords;
+    std::vector<records::RunRecord> serverRecords;
+    ASSERT_TRUE(
+        local.Export({}, true, [&](const records::RunRecord& r) { localRecords.push_back(r); })
+            .value);
+    ASSERT_TRUE(
+        onServer.store
+            ->Export({}, true, [&](const records::RunRecord& r) { serverRecords.push_back(r); })
+            .value);
+    ASSERT_EQ(serverRecords.size(), localRecords.size());
+    for (std::size_t i = 0; i < localRecords.size(); ++i) {
+      const auto whole = onServer.store->Get(serverRecords[i].identity.id);
+      ASSERT_TRUE(whole.value) << whole.error;
+      records::RunRecord expected = local.Get(localRecords[i].identity.id).value.value();
+      expected.identity.id = whole.value->identity.id;
+      EXPECT_EQ(*whole.value, expected) << "record " << i;
+    }
+  }
+
+  TempFolder folder;
+  std::filesystem::path file = folder / "records.sqlite";
+  Lines lines;
+  TestClock clock;
+};
+
+TEST_F(ForwarderTest, SendsEverySavedRecordOnceAndMarksIt) {
+  SaveLocally(3);
+  auto forwarder = Forwarder(database);
+  EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Working);
+  SaveLocally(2);
+  forwarder->RecordSaved();
+  EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Working);
+  EXPECT_EQ(OnServer("SELECT count(*) FROM runs"), "5");
+  EXPECT_EQ(OnServer("SELECT DISTINCT station FROM runs"), "line2-a");
+  EXPECT_EQ(Forwarded(), "5");
+  ExpectServerHoldsTheLocalRecords();
+  EXPECT_THAT(lines.Get(), ::testing::IsEmpty());
+}
+
+TEST_F(ForwarderTest, ARecordSentTwiceIsKeptOnce) {
+  SaveLocally(3);
+  Forwarder(database)->WaitUntilIdle();
+  // The marks lost (as a crash between the server's commit and the mark would lose one).
+  ASSERT_EQ(RawConnection(file).Execute("DELETE FROM forwarded"), 0);
+  auto again = Forwarder(database);
+  EXPECT_EQ(again->WaitUntilIdle(), Forwarding::Working);
+  EXPECT_EQ(OnServer("SELECT count(*) FROM runs"), "3");
+  EXPECT_EQ(OnServer("SELECT count(*) FROM stages"), OnServer("SELECT 5 + 4 + 5"));
+  EXPECT_EQ(Forwarded(), "3");
+}
+
+TEST_F(ForwarderTest, AServerDownAtTheStartGetsTheBacklogWhenItIsUp) {
+  server.Halt();
+  SaveLocally(4);
+  auto forwarder = Forwarder(database);
+  EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Failing);
+  ASSERT_THAT(lines.Get(),
+              ElementsAre(StartsWith("Run records not forwarded: records server host=")));
+  // Saves while the server is away add no lines, and do not cut the wait short.
+  SaveLocally(1);
+  forwarder->RecordSaved();
+  clock.Advance(999ms);
+  forwarder->ClockMoved();
+  EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Failing);
+  clock.Advance(1ms);
+  forwarder->ClockMoved();
+  EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Failing);
+  EXPECT_THAT(lines.Get(), SizeIs(1));
+
+  server.Resume();
+  clock.Advance(1s);  // not yet: the second wait is two seconds
+  forwarder->ClockMoved();
+  EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Failing);
+  clock.Advance(1s);
+  forwarder->ClockMoved();
+  EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Working);
+  EXPECT_THAT(lines.Get(),
+              ElementsAre(StartsWith("Run records not forwarded: "),
+                          StartsWith("Run records are forwarded again to records server host=")));
+  EXPECT_EQ(OnServer("SELECT count(*) FROM runs"), "5");
+  ExpectServerHoldsTheLocalRecords();
+}
+
+TEST_F(ForwarderTest, AServerStoppedAndStartedInAStreamOfRunsLosesNothing) {
+  auto forwarder = Forwarder(database);
+  for (int round = 0; round < 3; ++round) {
+    SaveLocally(3);
+    forwarder->RecordSaved();
+    EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Working);
+    server.Halt();
+    SaveLocally(2);
+    forwarder->RecordSaved();
+    EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Failing);
+    server.Resume();
+    clock.Advance(records::RetryWait(1));
+    forwarder->ClockMoved();
+  }
+  EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Working);
+  EXPECT_EQ(OnServer("SELECT count(*) FROM runs"), "15");
+  EXPECT_EQ(Forwarded(), "15");
+  ExpectServerHoldsTheLocalRecords();
+  const auto said = lines.Get();
+  EXPECT_EQ(said.size(), 6u) << "one line as it stops and one as it works again, per outage";
+}
+
+TEST_F(ForwarderTest, AConnectionDroppedInTheMiddleOfATransactionSendsTheRecordWholeLater) {
+  // The server holds the record's transaction on its stage rows until the test ends it.
+  OnServer(
+      "CREATE FUNCTION hold() RETURNS trigger LANGUAGE plpgsql AS "
+      "$$BEGIN PERFORM pg_sleep(60); RETURN NEW; END$$;"
+      "CREATE TRIGGER held BEFORE INSERT ON stages FOR EACH STATEMENT EXECUTE FUNCTION hold()");
+  SaveLocally(1);
+  auto forwarder = Forwarder(database);
+  const std::string dbname = OnServer("SELECT current_database()");
+  const std::string held =
+      "SELECT pid FROM pg_stat_activity WHERE datname = '" + dbname +
+      "' AND application_name = 'fast-production-test' AND wait_event = 'PgSleep'";
+  std::string pid;
+  while ((pid = RecordsServer::Sql(server.Connection("postgres"), held)).empty()) {
+    std::this_thread::sleep_for(10ms);  // until the forwarder is inside its transaction
+  }
+  EXPECT_EQ(
+      RecordsServer::Sql(server.Connection("postgres"), "SELECT pg_terminate_backend(" + pid + ")"),
+      "t");
+  EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Failing);
+  EXPECT_EQ(OnServer("SELECT count(*) FROM runs"), "0") << "nothing of the record is kept";
+  EXPECT_EQ(Forwarded(), "0");
+  // Once the transaction is gone: no retry starts before the test moves the clock.
+  OnServer("DROP TRIGGER held ON stages");
+  clock.Advance(records::RetryWait(1));
+  forwarder->ClockMoved();
+  EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Working);
+  ExpectServerHoldsTheLocalRecords();
+  EXPECT_THAT(lines.Get(),
+              ElementsAre(HasSubstr("terminat"), StartsWith("Run records are forwarded again")));
+}
+
+TEST_F(ForwarderTest, AWrongPasswordIsOneLineWithoutIt) {
+  SaveLocally(2);
+  const std::string dbname = OnServer("SELECT current_database()");
+  auto forwarder = Forwarder(server.PasswordConnection(dbname, "Wrong-Secret-77"));
+  EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Failing);
+  for (int retry = 1; retry <= 3; ++retry) {
+    clock.Advance(records::RetryWait(retry));
+    forwarder->ClockMoved();
+    EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Failing);
+  }
+  const auto said = lines.Get();
+  ASSERT_THAT(said, ElementsAre(HasSubstr("password authentication failed")));
+  EXPECT_THAT(said[0], Not(HasSubstr("Wrong-Secret-77")));
+  EXPECT_THAT(said[0], HasSubstr("records server host=127.0.0.1"));
+  EXPECT_EQ(Forwarded(), "0");
+}
+
+TEST_F(ForwarderTest, ANewerSchemaStopsForwardingWithOneLineAndLocalRecordsGoOn) {
+  OnServer("UPDATE records_schema SET version = 2");
+  SaveLocally(1);
+  auto forwarder = Forwarder(database);
+  EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Refused);
+  SaveLocally(1);
+  forwarder->RecordSaved();
+  clock.Advance(1h);
+  forwarder->ClockMoved();
+  EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Refused);
+  ASSERT_THAT(lines.Get(), ElementsAre(HasSubstr("newer schema (version 2; this program knows up "
+                                                 "to version 1); forwarding stops")));
+  EXPECT_EQ(OnServer("SELECT count(*) FROM runs"), "0");
+  EXPECT_EQ(RawConnection(file).Text("SELECT count(*) FROM runs"), "2");
+}
+
+TEST_F(ForwarderTest, FinishSendsWhatIsPendingWithinItsTime) {
+  auto forwarder = Forwarder(database);
+  forwarder->WaitUntilIdle();
+  SaveLocally(5);
+  forwarder->Finish(30s);  // a bound, not a wait: it returns once all is sent
+  EXPECT_EQ(OnServer("SELECT count(*) FROM runs"), "5");
+  EXPECT_EQ(Forwarded(), "5");
+}
+
+}  // namespace
+}  // namespace station::testing

@@ -1,0 +1,231 @@
+// The records server's store and the records tool against it, on the tests' own PostgreSQL
+// server: a record kept whole and once, every command printing what it prints for a local file,
+// stats per station, init, a newer schema, and a wrong password that is never shown.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "records/postgres_connection.h"
+#include "records/postgres_record_store.h"
+#include "records/record_uuid.h"
+#include "records/records_tool.h"
+#include "records/sqlite_record_store.h"
+#include "records_server.h"
+#include "sample_records.h"
+#include "temp_folder.h"
+
+namespace station::testing {
+namespace {
+
+using records::kToolFileProblem;
+using records::kToolOk;
+using records::PostgresRecordStore;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+ToolRun Tool(std::vector<std::string> args) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = records::RunRecordsTool(args, "unused.sqlite", out, err);
+  return ToolRun{status, out.str(), err.str()};
+}
+
+// The samples, and a run whose board under test did not answer and whose reader locked up.
+std::vector<records::RunRecord> Samples() {
+  records::RunRecord lockedUp = PassingRecord("2026-12-16T11:00:00.000Z");
+  lockedUp.identity.host = "bench-7";
+  lockedUp.identity.scenario.reset();
+  lockedUp.outcome.verdict = RunVerdict::Fail;
+  lockedUp.outcome.ending = RunEnding::LockUp;
+  lockedUp.outcome.uut.productId.reset();
+  lockedUp.outcome.lockUp = {LockedThreads::Reader, 0, "REFERENCE"};
+  lockedUp.outcome.stages = {{"Basic Config", StageVerdict::Pass}};
+  return {PassingRecord(), StuckLineRecord(), FastDioRecord(), lockedUp};
+}
+
+TEST(ShownServer, NeverHoldsThePassword) {
+  for (const std::string connection :
+       {"postgresql://station:S3cret-x@db.example:5433/records",
+        "host=db.example port=5433 dbname=records user=station password=S3cret-x",
+        "postgresql://station:S3cret%2Dx@db.example/records"}) {
+    const std::string shown = records::ShownServer(connection);
+    EXPECT_THAT(shown, Not(HasSubstr("S3cret"))) << connection;
+    EXPECT_THAT(shown, HasSubstr("host=db.example")) << connection;
+    EXPECT_THAT(shown, HasSubstr("dbname=records")) << connection;
+  }
+  EXPECT_EQ(records::ShownServer("host=db.example password='S3cret-x"),
+            "(a connection string libpq cannot read)");
+}
+
+class ServerStoreTest : public ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    if (IsSkipped()) return;
+    const ToolRun init = Tool({"--server", database, "init"});
+    ASSERT_EQ(init.status, kToolOk) << init.err;
+  }
+};
+
+TEST_F(ServerStoreTest, KeepsEachRecordWholeAndOnce) {
+  PostgresRecordStore store(database, {"line2-a"});
+  for (records::RunRecord record : Samples()) {
+    record.identity.uuid = records::NewUuid();
+    const auto first = store.Save(record);
+    ASSERT_TRUE(first.value) << first.error;
+    EXPECT_FALSE(first.value->alreadyKept);
+    const auto again = store.Save(record);
+    ASSERT_TRUE(again.value) << again.error;
+    EXPECT_TRUE(again.value->alreadyKept);
+    EXPECT_EQ(again.value->id, first.value->id);
+    auto read = store.Get(first.value->id);
+    ASSERT_TRUE(read.value) << read.error;
+    record.identity.id = first.value->id;
+    EXPECT_EQ(*read.value, record);
+  }
+  EXPECT_EQ(RecordsServer::Sql(database, "SELECT count(*) FROM runs"), "4");
+  EXPECT_EQ(RecordsServer::Sql(database, "SELECT DISTINCT station FROM runs"), "line2-a");
+}
+
+// The same records in a local file and on the server: each command prints the same.
+class ServerToolTest : public ServerStoreTest,
+                       public ::testing::WithParamInterface<std::vector<std::string>> {
+ protected:
+  void SetUp() override {
+    ServerStoreTest::SetUp();
+    if (IsSkipped()) return;
+    records::SqliteRecordStore local(file, records::OpenMode::ReadWrite);
+    PostgresRecordStore server(database);
+    for (records::RunRecord record : Samples()) {
+      record.identity.uuid = records::NewUuid();
+      ASSERT_TRUE(local.Save(record).value);
+      const auto saved = server.Save(record);
+      ASSERT_TRUE(saved.value) << saved.error;
+    }
+  }
+
+  TempFolder folder;
+  std::filesystem::path file = folder / "records.sqlite";
+};
+
+TEST_P(ServerToolTest, PrintsWhatTheLocalFileGives) {
+  std::vector<std::string> onFile = {"--db", file.string()};
+  std::vector<std::string> onServer = {"--server", database};
+  onFile.insert(onFile.end(), GetParam().begin(), GetParam().end());
+  onServer.insert(onServer.end(), GetParam().begin(), GetParam().end());
+  const ToolRun local = Tool(onFile);
+  const ToolRun server = Tool(onServer);
+  ASSERT_EQ(local.status, kToolOk) << local.err;
+  EXPECT_EQ(server.status, kToolOk) << server.err;
+  EXPECT_EQ(server.out, local.out);
+  EXPECT_EQ(server.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCommand, ServerToolTest,
+    ::testing::Values(
+        std::vector<std::string>{"list"}, std::vector<std::string>{"list", "--limit", "2"},
+        std::vector<std::string>{"list", "--since", "2026-12-16"},
+        std::vector<std::string>{"list", "--until", "2026-12-15T09:30:00Z"},
+        std::vector<std::string>{"list", "--verdict", "FAIL"},
+        std::vector<std::string>{"list", "--host", "bench-7"},
+        std::vector<std::string>{"list", "--product", "unknown"},
+        std::vector<std::string>{"list", "--product", "0x6A40"},
+        std::vector<std::string>{"show", "2"}, std::vector<std::string>{"show", "4", "--detail"},
+        std::vector<std::string>{"stats"}, std::vector<std::string>{"stats", "--verdict", "PASS"},
+        std::vector<std::string>{"stats", "--by", "day"},
+        std::vector<std::string>{"stats", "--by", "host"},
+        std::vector<std::string>{"stats", "--by", "product"},
+        std::vector<std::string>{"stats", "--by", "stage"},
+        std::vector<std::string>{"stats", "--by", "stage", "--since", "2026-12-16"},
+        std::vector<std::string>{"stats", "--by", "line"},
+        std::vector<std::string>{"stats", "--by", "line", "--host", "bench-3"},
+        std::vector<std::string>{"stats", "--by", "failure"}, std::vector<std::string>{"export"},
+        std::vector<std::string>{"export", "--format", "csv", "--verdict", "FAIL"}));
+
+TEST_F(ServerStoreTest, StatsByStationGroupsTheStationsRecords) {
+  for (const char* station : {"line2-a", "line2-b", "line2-a"}) {
+    PostgresRecordStore store(database, {station});
+    ASSERT_TRUE(
+        store.Save(station == std::string("line2-b") ? StuckLineRecord() : PassingRecord()).value);
+  }
+  const ToolRun run = Tool({"--server", database, "stats", "--by", "station"});
+  EXPECT_EQ(run.status, kToolOk) << run.err;
+  EXPECT_EQ(run.out,
+            "Station     Runs    Passes  Fails   Yield\n"
+            "line2-a     2       2       0       100.0%\n"
+            "line2-b     1       0       1       0.0%\n");
+}
+
+TEST_F(ServerTest, InitMakesTheTablesOnceAndTheToolAsksForIt) {
+  const ToolRun before = Tool({"--server", database, "list"});
+  EXPECT_EQ(before.status, kToolFileProblem);
+  EXPECT_THAT(before.err, HasSubstr("no records tables yet (make them with "
+                                    "fast-production-test-records --server URI init)"));
+  const ToolRun first = Tool({"--server", database, "init"});
+  EXPECT_EQ(first.status, kToolOk) << first.err;
+  EXPECT_THAT(first.out, HasSubstr(": records tables made (schema version 1)\n"));
+  const ToolRun second = Tool({"--server", database, "init"});
+  EXPECT_EQ(second.status, kToolOk) << second.err;
+  EXPECT_THAT(second.out, HasSubstr("the records tables are at schema version 1 already\n"));
+  EXPECT_EQ(Tool({"--server", database, "list"}).status, kToolOk);
+}
+
+TEST_F(ServerStoreTest, ANewerSchemaIsNeitherReadNorWritten) {
+  RecordsServer::Sql(database, "UPDATE records_schema SET version = 2");
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"list"}, std::vector<std::string>{"init"}}) {
+    std::vector<std::string> args = {"--server", database};
+    args.insert(args.end(), command.begin(), command.end());
+    const ToolRun run = Tool(args);
+    EXPECT_EQ(run.status, kToolFileProblem) << command[0];
+    EXPECT_THAT(run.err, HasSubstr("newer schema (version 2; this program knows up to version 1)"));
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  const auto saved = PostgresRecordStore(database).Save(PassingRecord());
+  EXPECT_EQ(saved.problem, records::StoreProblem::Newer);
+  EXPECT_EQ(RecordsServer::Sql(database, "SELECT count(*) FROM runs"), "0");
+}
+
+TEST_F(ServerStoreTest, AWrongPasswordIsOneLineThatNeverShowsIt) {
+  const std::string dbname = RecordsServer::Sql(database, "SELECT current_database()");
+  const ToolRun run =
+      Tool({"--server", server.PasswordConnection(dbname, "Wrong-Secret-77"), "list"});
+  EXPECT_EQ(run.status, kToolFileProblem);
+  EXPECT_THAT(run.err, StartsWith("fast-production-test-records: records server host=127.0.0.1"));
+  EXPECT_THAT(run.err, HasSubstr("password authentication failed"));
+  EXPECT_THAT(run.err, Not(HasSubstr("Wrong-Secret-77")));
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  // The right one reads the records, and is not shown either.
+  const ToolRun right =
+      Tool({"--server", server.PasswordConnection(dbname, kServerPassword), "stats"});
+  EXPECT_EQ(right.status, kToolOk) << right.err;
+}
+
+// The station program end to end: its records are on the server before it exits.
+TEST_F(ServerStoreTest, AHeadlessRunsRecordsReachTheServerBeforeTheProgramEnds) {
+  TempFolder folder;
+  const std::string command = std::string(STATION_SIM_PROGRAM) + " --records '" +
+                              (folder / "records.sqlite").string() + "' --records-server '" +
+                              database + "' --station line3-b --headless --check-dio-config " +
+                              "--runs 3 >/dev/null 2>'" + (folder / "err.txt").string() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_EQ(
+      RecordsServer::Sql(database, "SELECT station || ' ' || count(*) FROM runs GROUP BY station"),
+      "line3-b 3");
+  std::ifstream err(folder / "err.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}), "");
+}
+
+}  // namespace
+}  // namespace station::testing
