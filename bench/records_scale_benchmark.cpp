@@ -10,11 +10,7 @@
 // The file is made once, in the temporary folder, and kept for later runs
 // (STATION_RECORDS_BENCH_FILE names another).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
@@ -24,12 +20,12 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "child_peak_memory.h"
 #include "generated_records.h"
 #include "records/records_tool.h"
-
-extern char** environ;
 
 namespace station {
 namespace {
@@ -39,22 +35,7 @@ std::int64_t ToolPeak(const std::vector<std::string>& args, const std::string& f
 #ifdef STATION_RECORDS_TOOL
   std::vector<std::string> all = {STATION_RECORDS_TOOL, "--db", file};
   all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : all) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return -1;
-  }
-  return static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
+  return bench::ChildPeakBytes(std::move(all));
 #else
   static_cast<void>(args);
   static_cast<void>(file);
