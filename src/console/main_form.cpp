@@ -33,7 +33,10 @@ TMainForm::TMainForm(FormSetup setup)
     : setup_(std::move(setup)),
       c_(BuildMainFormControls(*this)),
       resultPane_(*c_.ResultMemo),
-      model_({.library = setup_.library, .clock = setup_.clock}, resultPane_, *c_.Memo1),
+      model_({.library = setup_.library,
+              .boardLibraryProblem = setup_.boardLibraryProblem,
+              .clock = setup_.clock},
+             resultPane_, *c_.Memo1),
       recordSaver_(setup_.records, GetVersionString(setup_.version), model_.station().log.Queue()) {
   setObjectName(QStringLiteral("MainForm"));
   QPalette palette = this->palette();
@@ -137,7 +140,7 @@ void TMainForm::Show(ModelChange change) {
       SetChangedText(*c_.DetTestLabel, model_.DetTestLabel());
       break;
     case ModelChange::SequenceButton:
-      c_.TestNewButton->setEnabled(model_.SequenceButtonEnabled());
+      ShowSequenceButton(model_.SequenceButtonEnabled());
       break;
     case ModelChange::Banner:
       ShowBanner(model_.Banner());
@@ -157,9 +160,31 @@ void TMainForm::Show(ModelChange change) {
     case ModelChange::RunHold:
       ShowRunHold();
       break;
+    case ModelChange::Verdict:
+      if (const auto lines = model_.LastVerdictLines()) {
+        resultPane_.ShowLines(lines->overall, lines->firstFail);
+      }
+      break;
     case ModelChange::TestNumber:
       // The field shows what the operator typed and corrects itself when it loses the focus.
       break;
+  }
+}
+
+void TMainForm::ShowSequenceButton(bool enabled) {
+  QPushButton& button = *c_.TestNewButton;
+  if (button.isEnabled() == enabled) return;
+  if (!enabled && button.hasFocus()) {
+    // Qt would hand the focus on to the next control, the slider, where an arrow key re-clocks
+    // the plan and clears the result pane. No control takes it; the button gets it back when the
+    // next board is found, so that Enter starts the next run.
+    button.clearFocus();
+    sequenceButtonLostFocus_ = true;
+  }
+  button.setEnabled(enabled);
+  if (enabled && sequenceButtonLostFocus_) {
+    sequenceButtonLostFocus_ = false;
+    if (focusWidget() == nullptr) button.setFocus(Qt::OtherFocusReason);
   }
 }
 

@@ -42,6 +42,7 @@ enum class DetectionTimer {
 
 struct FormSetup {
   DeviceLibraryPtr library;
+  std::string boardLibraryProblem;  // empty when the board library could be used
   DetectionTimer detectionTimer = DetectionTimer::Runs;
   std::optional<VersionRecord> version = BuildVersionRecord();
   // Added after the version, e.g. to tell a simulated bench from real boards.
@@ -102,6 +103,7 @@ class TMainForm final : public QWidget, public OperatorView {
   void ShowLists();
   void ShowOptions();
   void ShowRunHold();
+  void ShowSequenceButton(bool enabled);
   // Keys and wheel as an operator used to Windows expects them; true when the event is used up.
   bool OperatorKeyOrWheel(QObject* watched, QEvent* event);
   void SetBannerText(const QString& text);
@@ -117,6 +119,8 @@ class TMainForm final : public QWidget, public OperatorView {
   FlushNotifierPtr flushNotifier_;
   std::int64_t perfFrequency_ = 0;
   bool closeAfterRun_ = false;
+  // The sequence button had the focus when a scan disabled it.
+  bool sequenceButtonLostFocus_ = false;
   bool destroyed_ = false;
 };
 

@@ -67,9 +67,12 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& captio
   box->setPalette(palette);
   box->setAutoFillBackground(true);
   // The design's boxes are narrow: a tighter gap between box and caption keeps captions whole.
+  // A style sheet's colour holds in every state unless a rule says otherwise: held during a run,
+  // the caption greys as a disabled control's does.
   box->setStyleSheet(
       QStringLiteral("QCheckBox { spacing: 3px; background-color: palette(button); color: "
-                     "palette(button-text); }"));
+                     "palette(button-text); } QCheckBox:disabled { color: %1; }")
+          .arg(palette.color(QPalette::Disabled, QPalette::ButtonText).name()));
   box->setGeometry(at);
   return box;
 }
@@ -171,6 +174,17 @@ void BuildBlurbPanel(MainFormControls& c) {
   c.TrackBar1->setTickPosition(QSlider::TicksBelow);
   c.TrackBar1->setFocusPolicy(Qt::StrongFocus);
   c.TrackBar1->setGeometry(0, 104, 145, 25);
+  {
+    // Some styles draw a disabled slider exactly as an enabled one: held during a run, its
+    // outline, ticks and handle take the lighter colours of a disabled control.
+    QPalette palette = c.TrackBar1->palette();
+    const QColor faint = palette.color(QPalette::Disabled, QPalette::Window).lighter(104);
+    palette.setColor(QPalette::Disabled, QPalette::Window, faint);
+    palette.setColor(QPalette::Disabled, QPalette::Button, faint);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                     palette.color(QPalette::Disabled, QPalette::Mid));
+    c.TrackBar1->setPalette(palette);
+  }
   // The read-out shows up to "40 MHz".
   c.Label4 = MakePanelLabel(p, "Label4", QStringLiteral("MHz"), QRect(152, 112, 22, 13),
                             QStringLiteral("40 MHz"));

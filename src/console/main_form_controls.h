@@ -29,7 +29,6 @@ inline constexpr int kBlurbMargin = 8;
 inline constexpr int kMinDetailWidth = 200;
 
 // The detail pane keeps the most recent lines up to this many; a verbose run adds about 131,000.
-inline constexpr int kDetailPaneMaxLines = 1'000'000;
 
 // Text sizes in pixels, so that the screen's DPI does not change the design.
 inline constexpr int kWindowFontPixels = 11;

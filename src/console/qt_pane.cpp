@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 #include "console/text_codec.h"
 
@@ -74,7 +75,7 @@ void QtPane::DoAppendLines(const std::vector<std::string>& lines) {
   cursor.insertText(text);
   editing_ = false;
   empty_ = false;
-  ShowLastLine();
+  if (followEnd_) ShowLastLine();
 }
 
 void QtPane::DoAppendToLine(int index, const std::string& text) {
@@ -92,6 +93,23 @@ void QtPane::DoClear() {
   edit_.clear();
   editing_ = false;
   empty_ = true;
+  followEnd_ = true;
+}
+
+void QtPane::ShowLines(int top, std::optional<int> shown) {
+  if (top < 0 || top >= LineCount()) return;
+  QTextDocument& document = *edit_.document();
+  // The scroll bar counts laid-out rows: a wrapped line takes several.
+  int row = document.findBlockByNumber(top).firstLineNumber();
+  if (shown && *shown > top && *shown < LineCount()) {
+    const QTextBlock block = document.findBlockByNumber(*shown);
+    const int rowsInView =
+        std::max(1, edit_.viewport()->height() / std::max(1, edit_.fontMetrics().lineSpacing()));
+    const int lastRow = block.firstLineNumber() + std::max(1, block.lineCount()) - 1;
+    row = std::max(row, lastRow - rowsInView + 1);
+  }
+  followEnd_ = false;
+  edit_.verticalScrollBar()->setValue(row);
 }
 
 void QtPane::ShowLastLine() {

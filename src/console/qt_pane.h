@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMetaObject>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ class QtPane final : public Pane {
   int LineCount() const override;
   std::string Line(int index) const override;
 
+  // Scrolls line `top` to the top of the view, or as near as keeps `shown` in view too. Lines
+  // appended afterwards no longer scroll the view to the end, until the pane is cleared.
+  void ShowLines(int top, std::optional<int> shown);
+
  protected:
   void DoAppendLines(const std::vector<std::string>& lines) override;
   void DoAppendToLine(int index, const std::string& text) override;
@@ -33,7 +38,8 @@ class QtPane final : public Pane {
   QPlainTextEdit& edit_;
   // An empty document still holds one empty block; this tells "no lines" from "one empty line".
   bool empty_ = true;
-  bool editing_ = false;  // our own change, not the operator's typing
+  bool editing_ = false;   // our own change, not the operator's typing
+  bool followEnd_ = true;  // an append scrolls to the last line
   QMetaObject::Connection operatorEdits_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
@@ -16,8 +18,22 @@ std::vector<QWidget*> RunSetupControls(const MainFormControls& c) {
           c.CheckDioConfig, c.CheckSlowDio, c.TestNewButton, c.RunSingleTest, c.TestNumber};
 }
 
+bool KeyDiscard::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+      event->accept();
+      return true;
+    default:
+      return QObject::eventFilter(watched, event);
+  }
+}
+
 RunControlsHold::RunControlsHold(const std::vector<QWidget*>& controls)
     : focus_(QApplication::focusWidget()) {
+  QCoreApplication::instance()->installEventFilter(&keys_);
+  if (focus_) focus_->clearFocus();
   held_.reserve(controls.size());
   for (QWidget* control : controls) {
     held_.emplace_back(control, control->isEnabled());
@@ -26,6 +42,7 @@ RunControlsHold::RunControlsHold(const std::vector<QWidget*>& controls)
 }
 
 RunControlsHold::~RunControlsHold() {
+  QCoreApplication::instance()->removeEventFilter(&keys_);
   for (const auto& [control, wasEnabled] : held_) {
     if (control) control->setEnabled(wasEnabled);
   }

@@ -56,7 +56,8 @@ ScanResult ScanBoards(DeviceLibrary& library) {
     scan.uutLabel = FoundAt(uut);
   }
   // From here on, more than one candidate counts as no UUT.
-  scan.uutBoard = uut == kManyBoards ? kNoBoard : uut;
+  scan.uutTooMany = uut == kManyBoards;
+  scan.uutBoard = scan.uutTooMany ? kNoBoard : uut;
 
   const bool hasRef = scan.refBoard != kNoBoard;
   const bool hasUut = scan.uutBoard != kNoBoard;

@@ -15,6 +15,7 @@ struct ScanResult {
   DeviceIndex refBoard = kNoBoard;
   DeviceIndex uutBoard = kNoBoard;  // kNoBoard also when more than one candidate was found
   bool uutCandidateSeen = false;    // the flags below were set by a candidate
+  bool uutTooMany = false;          // more than one candidate: none is taken
   bool uutCanRead = false;          // meaningful only with a UUT
   bool uutCanWrite = false;
   std::string refLabel;          // text for DetRefLabel

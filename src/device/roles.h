@@ -19,6 +19,8 @@ struct Roles {
   // Combination seen by the last tick: 0 none, 1 reference only, 2 UUT only, 3 both; 4 before
   // the first tick, so that the first tick always resets the banner.
   std::uint8_t DetectState = 4;
+  // The last tick found more than one board under test (and so took none).
+  bool UutTooMany = false;
 };
 
 }  // namespace station

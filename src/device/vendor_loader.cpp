@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "device/vendor_loader_platform.h"
@@ -102,8 +103,10 @@ class VendorLibrary final : public DeviceLibrary {
   TervexClearFifoFn clearFifo_ = nullptr;
 };
 
-LoadedLibrary NoBoards(std::string problem) {
-  return LoadedLibrary{std::make_shared<NoBoardsLibrary>(), false, std::move(problem)};
+LoadedLibrary NoBoards(std::string problem, std::string_view operatorLead) {
+  std::string operatorLine = std::string(operatorLead) + problem;
+  return LoadedLibrary{std::make_shared<NoBoardsLibrary>(), false, std::move(problem),
+                       std::move(operatorLine)};
 }
 
 }  // namespace
@@ -125,24 +128,26 @@ LoadedLibrary LoadVendorLibrary(const std::vector<std::filesystem::path>& folder
     if (!std::filesystem::is_regular_file(file, error)) continue;
     auto opened = vendor_platform::OpenModule(file);
     if (opened.handle == nullptr) {
-      return NoBoards(file.string() + " could not be loaded: " + opened.reason);
+      return NoBoards(file.string() + " could not be loaded: " + opened.reason,
+                      "Board library could not be loaded: ");
     }
     auto library = std::make_shared<VendorLibrary>(opened.handle);
     if (auto missing = library->Resolve(); !missing.empty()) {
-      return NoBoards(file.string() + " has no function " + missing);
+      return NoBoards(file.string() + " has no function " + missing, "Board library incomplete: ");
     }
     return LoadedLibrary{std::move(library), true, {}};
   }
   return NoBoards(std::string(kVendorLibraryFile) + " not found in " +
-                  (searched.empty() ? std::string("any folder") : searched));
+                      (searched.empty() ? std::string("any folder") : searched),
+                  "Board library not found: ");
 }
 
-DeviceLibraryPtr LoadVendorLibraryOrNoBoards() {
+LoadedLibrary LoadVendorLibraryOrNoBoards() {
   auto loaded = LoadVendorLibrary(DefaultLibraryFolders());
   if (!loaded.loaded) {
     std::cerr << "board library: " << loaded.problem << "; no boards can be found\n";
   }
-  return loaded.library;
+  return loaded;
 }
 
 }  // namespace station

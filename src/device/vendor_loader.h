@@ -19,6 +19,9 @@ struct LoadedLibrary {
   DeviceLibraryPtr library;  // never null: a library that finds no boards when loading failed
   bool loaded = false;
   std::string problem;  // what was missing, empty when loaded
+  // The same in words an operator can pass on ("Board library not found: ..."); empty when
+  // loaded.
+  std::string operatorLine{};
 };
 
 // The folders searched, in order: the program's own folder, then the system's fixed library
@@ -30,6 +33,6 @@ LoadedLibrary LoadVendorLibrary(const std::vector<std::filesystem::path>& folder
 
 // LoadVendorLibrary over DefaultLibraryFolders(); on failure writes one line naming what is
 // missing to standard error.
-DeviceLibraryPtr LoadVendorLibraryOrNoBoards();
+LoadedLibrary LoadVendorLibraryOrNoBoards();
 
 }  // namespace station

@@ -14,8 +14,20 @@ constexpr std::string_view kCrLf = "\r\n";
 // Real time: the thread's pause between two transfers that moved nothing.
 constexpr auto kEmptyTransferPause = std::chrono::milliseconds(1);
 
+// What a thread tells its test as it goes: its verdict, and whether its board was found gone (so
+// that the test ends as a disconnection at once, not when the watchdog gives up the partner).
+struct ThreadFindings {
+  std::atomic<bool>& failed;
+  std::atomic<bool>& boardRemoved;
+
+  void NoteFailedTransfer(ResultCode code) {
+    failed = true;
+    if (code == kResultDeviceRemoved) boardRemoved = true;
+  }
+};
+
 void WriteFrame(const std::stop_token&, DeviceIndex index, const std::string& name,
-                const StreamThreadResources& resources, std::atomic<bool>& failed) {
+                const StreamThreadResources& resources, ThreadFindings findings) {
   PendingLog& log = *resources.log;
   std::uint32_t count = 0;
   const ResultCode code = resources.library->DIO_StreamFrame(
@@ -23,7 +35,7 @@ void WriteFrame(const std::stop_token&, DeviceIndex index, const std::string& na
   if (code != kSuccess) {
     log.Push(LogPane::ResultPane,
              "  Error " + std::to_string(code) + " writing frame to " + name + ".");
-    failed = true;
+    findings.NoteFailedTransfer(code);
   } else {
     log.Push(LogPane::ResultPane,
              "    Successfully wrote " + std::to_string(count) + " to " + name + ".");
@@ -46,7 +58,7 @@ enum class FrameOutcome { Received, Failed, Stopped };
 // so that a count the library should never report cannot move a request outside the frame.
 FrameOutcome ReceiveFrame(const std::stop_token& stop, DeviceIndex index, const std::string& name,
                           const StreamThreadResources& resources, std::uint32_t k,
-                          std::string& frameText) {
+                          std::string& frameText, ThreadFindings& findings) {
   PendingLog& log = *resources.log;
   std::uint16_t* frame = resources.buffers.ReadBuffer->data() + kReadFrameWords * k;
   std::uint32_t remaining = kReadFrameWords;
@@ -58,6 +70,7 @@ FrameOutcome ReceiveFrame(const std::stop_token& stop, DeviceIndex index, const 
     if (code != kSuccess) {
       log.Push(LogPane::ResultPane,
                "  Error " + std::to_string(code) + " reading frame from " + name + ".");
+      findings.NoteFailedTransfer(code);
       return FrameOutcome::Failed;
     }
     const std::string readLine = "    StreamFrame read " + std::to_string(count) + " from " + name;
@@ -134,7 +147,7 @@ void ReportMasks(PendingLog& log, const ReadCheck& check) {
 }
 
 ReadCheck ReadFrames(const std::stop_token& stop, DeviceIndex index, const std::string& name,
-                     const StreamThreadResources& resources, std::atomic<bool>& failed) {
+                     const StreamThreadResources& resources, ThreadFindings findings) {
   PendingLog& log = *resources.log;
   ReadCheck check;
   for (std::uint32_t k = 0; k < StreamWords / kReadFrameWords; ++k) {
@@ -142,13 +155,10 @@ ReadCheck ReadFrames(const std::stop_token& stop, DeviceIndex index, const std::
              "  for iReadFrame := 0 to 3 do begin: loop= " + std::to_string(k));
     if (stop.stop_requested()) break;
     std::string frameText;
-    const FrameOutcome outcome = ReceiveFrame(stop, index, name, resources, k, frameText);
+    const FrameOutcome outcome = ReceiveFrame(stop, index, name, resources, k, frameText, findings);
     if (outcome == FrameOutcome::Stopped) break;
-    if (outcome == FrameOutcome::Failed) {
-      failed = true;
-      continue;
-    }
-    VerifyFrame(stop, resources, k, failed, check, frameText);
+    if (outcome == FrameOutcome::Failed) continue;
+    VerifyFrame(stop, resources, k, findings.failed, check, frameText);
     if (check.mismatches > 0 || resources.verboseLog->load()) {
       log.Push(LogPane::DetailPane, frameText);
     }
@@ -168,7 +178,7 @@ std::string TIOThread::StartingBoardName() const {
 PlatformThread::Body TWriteThread::MakeBody() {
   return [index = DeviceIndex, name = StartingBoardName(), resources = resources_,
           flags = flags_](const std::stop_token& stop) {
-    WriteFrame(stop, index, name, resources, flags->Failed);
+    WriteFrame(stop, index, name, resources, ThreadFindings{flags->Failed, flags->BoardRemoved});
     flags->Done = true;
   };
 }
@@ -176,7 +186,8 @@ PlatformThread::Body TWriteThread::MakeBody() {
 PlatformThread::Body TReadThread::MakeBody() {
   return [index = DeviceIndex, name = StartingBoardName(), resources = resources_,
           flags = flags_](const std::stop_token& stop) {
-    const ReadCheck check = ReadFrames(stop, index, name, resources, flags->Failed);
+    const ReadCheck check = ReadFrames(stop, index, name, resources,
+                                       ThreadFindings{flags->Failed, flags->BoardRemoved});
     flags->Mismatches = check.mismatches;
     flags->HighMask = check.high;
     flags->LowMask = check.low;

@@ -33,6 +33,8 @@ class TIOThread : public PlatformThread {
   bool Failed() const { return flags_->Failed.load(); }
   // Set by the body as its very last step.
   bool Done() const { return flags_->Done.load(); }
+  // Set as soon as a transfer found the thread's board gone; may be read at any time.
+  bool BoardRemoved() const { return flags_->BoardRemoved.load(); }
   // The reader's findings over its frames (every bit read 1 where 0 was sent, and 0 where 1
   // was); read them only after Done.
   int Mismatches() const { return flags_->Mismatches.load(); }
@@ -43,6 +45,7 @@ class TIOThread : public PlatformThread {
   struct Flags {
     std::atomic<bool> Failed{false};
     std::atomic<bool> Done{false};
+    std::atomic<bool> BoardRemoved{false};
     std::atomic<int> Mismatches{0};
     std::atomic<std::uint16_t> HighMask{0};
     std::atomic<std::uint16_t> LowMask{0};

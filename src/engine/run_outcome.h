@@ -18,11 +18,14 @@ inline constexpr const char* kStageBasicConfig = "Basic Config";
 inline constexpr const char* kStageStreamOpenClose = "Stream open/close";
 inline constexpr const char* kStageSlowDioPass = "Slow DIO pass ";
 inline constexpr const char* kStageFastDioTest = "Fast DIO test ";
+// The Fast DIO stage as a whole, kept only when it ran no test.
+inline constexpr const char* kStageFastDio = "Fast DIO";
 inline constexpr const char* kStageFifoCheck = "FIFO check";
 inline constexpr const char* kStageFinalConfig = "Final config";
 
-// How a stage ended. A warning does not fail the run (the FIFO check only warns).
-enum class StageVerdict { Pass, Fail, Warning };
+// How a stage ended. A warning does not fail the run (the FIFO check only warns); a stage that
+// ran no test is not run, neither passed nor failed.
+enum class StageVerdict { Pass, Fail, Warning, NotRun };
 
 // How the run ended.
 enum class RunEnding {

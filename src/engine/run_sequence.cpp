@@ -14,6 +14,10 @@ namespace station {
 
 namespace {
 
+// The Fast DIO head's words when the stage started no stream test.
+constexpr std::string_view kNoTestListed = "no test listed";
+constexpr std::string_view kNoTestRan = "no test can run on these boards";
+
 // Clears the run flag however the click ends.
 class RunInProgress {
  public:
@@ -111,6 +115,15 @@ StatusCode RunTestSequence(SequenceContext& context, Station& station, Console& 
   context.stageFailed = false;
   if (!RunFastDioTests(context, station, console, clock, buffers)) return context.result;
 
+  if (context.streamTestsStarted == 0) {
+    // A stage that streamed nothing passed nothing: its head says so, and the verdict stands on
+    // the stages that did run.
+    const bool listed = context.singleTest || HasRunnableEntry(console.RunListEntries());
+    log.AppendToLine(context.stageHead, listed ? kNoTestRan : kNoTestListed);
+    context.outcome.stages.push_back(StageOutcome{kStageFastDio, StageVerdict::NotRun});
+    if (context.result == kTesting) context.result = kPass;
+    return context.result;
+  }
   log.MarkLine(context.stageHead, context.stageFailed);
   log.LogDetail(context.stageFailed ? "Failed" : "Passed");
   if (context.stageFailed) context.result = kFail;
@@ -126,13 +139,20 @@ std::optional<RunOutcome> TestButtonClick(Station& station, Console& console, Cl
   Log& log = station.log;
 
   log.ClearResult();
+  if (!station.boardLibraryProblem.empty()) {
+    log.LogLine(station.boardLibraryProblem);
+    SetStatus(station, console, kIdle);
+    return std::nullopt;
+  }
   if (station.roles.RefBoard.load() == kNoBoard) {
     log.LogLine("No reference board found.");
     SetStatus(station, console, kIdle);
     return std::nullopt;
   }
   if (station.roles.UutBoard.load() == kNoBoard) {
-    log.LogLine("No board under test found.");
+    // The line says what the label says.
+    log.LogLine(station.roles.UutTooMany ? "Too many boards under test found."
+                                         : "No board under test found.");
     SetStatus(station, console, kIdle);
     return std::nullopt;
   }

@@ -23,6 +23,8 @@ struct SequenceContext {
   LineIndex stageHead;
   bool stageFailed = false;
   bool singleTest = false;
+  // Stream tests that started in this run: a Fast DIO stage that started none passed nothing.
+  int streamTestsStarted = 0;
   SlowDioPassState slowDio;
   // What the run found, filled by each stage where it decides its verdict.
   RunOutcome outcome;

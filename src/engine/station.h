@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "device/device_calls.h"
 #include "device/device_library.h"
@@ -25,6 +26,9 @@ struct Station {
   Station& operator=(const Station&) = delete;
 
   DeviceLibraryPtr library;  // shared with the worker threads
+  // Why the board maker's library could not be used, in the operator's words; empty when it can.
+  // The detection tick shows it, and a click is refused with it.
+  std::string boardLibraryProblem;
   Roles roles;
   DisconnectFlags flags;
   TestPlan plan = InitialTestPlan();

@@ -1,10 +1,12 @@
 #include "engine/stream_exchange.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "engine/io_threads.h"
 #include "engine/run_outcome_notes.h"
+#include "engine/sequence_aborts.h"
 
 namespace station {
 
@@ -91,6 +93,35 @@ void NoteLockUp(RunOutcome& outcome, Station& station, ThreadsEnded ended,
   outcome.lockUp = LockUpOutcome{threads, board, station.calls.BoardName(board)};
 }
 
+bool BoardFoundGone(const Station& station) {
+  return station.flags.RefDisconnected || station.flags.UutDisconnected;
+}
+
+// Real time: how long the threads of a test whose board went away get to end once their streams
+// are closed; one that has not ended by then is given up like a locked-up thread.
+constexpr auto kEndAfterDisconnection = std::chrono::seconds(2);
+
+// A board of the test is gone: its partner would wait for words that never come until the
+// watchdog blamed it. Both threads are stopped and their streams closed, so that blocked frames
+// return at once, and the test ends as the disconnection of the board that went.
+void EndOnDisconnection(SequenceContext& context, Station& station, int n, const TestPlanEntry& row,
+                        std::shared_ptr<TWriteThread> writer, std::shared_ptr<TReadThread> reader) {
+  if (writer && writer->BoardRemoved()) station.calls.NoteDisconnect(row.Writer);
+  if (reader && reader->BoardRemoved()) station.calls.NoteDisconnect(row.Reader);
+  if (writer && reader) {
+    writer->RequestStop();
+    reader->RequestStop();
+    // A gone board's close fails, and either close may fail on a stream that has already ended:
+    // the disconnection is the verdict, whatever these return.
+    static_cast<void>(station.library->DIO_StreamClose(row.Writer));
+    static_cast<void>(station.library->DIO_StreamClose(row.Reader));
+    if (!writer->WaitFor(kEndAfterDisconnection)) station.givenUp.Keep(std::move(writer));
+    if (!reader->WaitFor(kEndAfterDisconnection)) station.givenUp.Keep(std::move(reader));
+  }
+  NoteStreamTest(context.outcome, n, true, nullptr);
+  AbortDisconnected(context, station);
+}
+
 }  // namespace
 
 double StreamClockHz(std::uint32_t mhz) {
@@ -118,6 +149,7 @@ void RunStreamTest(int n, SequenceContext& context, Station& station, Console& c
   TestPlanEntry& row = station.plan[static_cast<std::size_t>(n)];
   ApplySliderClock(row, static_cast<std::uint32_t>(console.SliderPosition()));
   if (!IsPlanEntryRunnable(row, station.roles)) return;
+  ++context.streamTestsStarted;
 
   const LineIndex testLine = log.LogLine("\r\n" + DescribePlanEntry(station.plan, n));
   bool failed = false;
@@ -134,6 +166,12 @@ void RunStreamTest(int n, SequenceContext& context, Station& station, Console& c
   if (calls.SetStreamClocks(row.Writer, 0.0, StreamClockHz(row.WriterClockMHz))) failed = true;
   if (calls.SetStreamClocks(row.Reader, StreamClockHz(row.ReaderClockMHz), 0.0)) failed = true;
   if (ConfigureBoth(station, 0x01)) failed = true;
+  if (BoardFoundGone(station)) {
+    EndOnDisconnection(context, station, n, row, nullptr, nullptr);
+    log.MarkLine(testLine, true);
+    log.MarkLine(context.stageHead, true);
+    return;
+  }
 
   FillWalkingZero(*buffers.WriteBuffer);
   // Every test writes the same pattern: without this, words a previous test read would pass for
@@ -161,7 +199,15 @@ void RunStreamTest(int n, SequenceContext& context, Station& station, Console& c
     }
     // The reader is asked only once the writer is done.
     if (IsThreadDone(*writer) && IsThreadDone(*reader)) break;
+    if (writer->BoardRemoved() || reader->BoardRemoved()) break;
     if (elapsed > deadline) break;
+  }
+
+  if (writer->BoardRemoved() || reader->BoardRemoved()) {
+    EndOnDisconnection(context, station, n, row, std::move(writer), std::move(reader));
+    log.MarkLine(testLine, true);
+    log.MarkLine(context.stageHead, true);
+    return;
   }
 
   if (ConfigureBoth(station, 0xFF)) failed = true;

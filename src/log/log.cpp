@@ -27,9 +27,13 @@ std::vector<std::string> Log::TakeDetailCopy() {
 }
 
 void Log::MarkLine(LineIndex line, bool failed) {
+  AppendToLine(line, failed ? "FAIL" : "PASS");
+}
+
+void Log::AppendToLine(LineIndex line, std::string_view words) {
   if (line.generation != result_.Generation()) return;
   if (line.index < 0 || line.index >= result_.LineCount()) return;
-  result_.AppendToLine(line.index, failed ? "FAIL" : "PASS");
+  result_.AppendToLine(line.index, std::string(words));
 }
 
 void Log::FlushPendingLog() {

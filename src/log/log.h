@@ -23,6 +23,8 @@ class Log {
   void LogDetail(std::string_view text);
   // Appends "FAIL" or "PASS" to the line; nothing when the line is gone or never was.
   void MarkLine(LineIndex line, bool failed);
+  // Appends other words than a verdict to the line, on the same terms as MarkLine.
+  void AppendToLine(LineIndex line, std::string_view words);
 
   void LogFromThread(std::string_view text) { queue_->Push(LogPane::ResultPane, text); }
   void LogDetailFromThread(std::string_view text) { queue_->Push(LogPane::DetailPane, text); }
@@ -37,6 +39,7 @@ class Log {
   std::vector<std::string> TakeDetailCopy();
 
   Pane& ResultPane() { return result_; }
+  const Pane& ResultPane() const { return result_; }
   Pane& DetailPane() { return detail_; }
   const PendingLogPtr& Queue() const { return queue_; }
 

@@ -1,6 +1,8 @@
 // A pane held in memory: for tests, and for anything that needs the lines without a window.
 #pragma once
 
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,9 @@ namespace station {
 class MemoryPane final : public Pane {
  public:
   MemoryPane() = default;
-  explicit MemoryPane(std::vector<std::string> initialLines) : lines_(std::move(initialLines)) {}
+  // With `maxLines`, the oldest lines go once it is passed, as in the window's detail pane.
+  explicit MemoryPane(std::vector<std::string> initialLines,
+                      std::optional<int> maxLines = std::nullopt);
 
   int LineCount() const override { return static_cast<int>(lines_.size()); }
   std::string Line(int index) const override;
@@ -22,7 +26,8 @@ class MemoryPane final : public Pane {
   void DoClear() override { lines_.clear(); }
 
  private:
-  std::vector<std::string> lines_;
+  std::deque<std::string> lines_;
+  std::optional<int> maxLines_;
 };
 
 }  // namespace station

@@ -7,6 +7,9 @@
 
 namespace station {
 
+// The detail pane keeps at most this many lines, in a window or headless; the oldest go first.
+inline constexpr int kDetailPaneMaxLines = 1'000'000;
+
 // A line of a pane as it stood when it was logged: the pane's generation travels with the index, so
 // that a mark meant for a line that has since been cleared away or moved never lands on another.
 struct LineIndex {

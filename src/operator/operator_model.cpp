@@ -24,6 +24,7 @@ OperatorModel::OperatorModel(OperatorSetup setup, Pane& resultPane, Pane& detail
       station_(OrNoBoards(std::move(setup.library)), resultPane, detailPane),
       available_(DesignTests()),
       detectionEnabled_(true) {
+  station_.boardLibraryProblem = std::move(setup.boardLibraryProblem);
   // The slider's first notification: the plan takes its clock, and the pane starts empty.
   MoveSlider(slider_);
 }
@@ -160,7 +161,27 @@ ClickResult OperatorModel::ClickTest(TestButton button) {
   // After the verdict is shown, and before queued lines of given-up threads are flushed; a
   // record that cannot be saved changes nothing here.
   if (recorder_ != nullptr) recorder_->AfterClick(std::move(outcome), station_.log);
-  return clickShownTesting_ ? ClickResult::RunHeld : ClickResult::NoRun;
+  if (!clickShownTesting_) return ClickResult::NoRun;
+  Tell(ModelChange::Verdict);
+  return ClickResult::RunHeld;
+}
+
+std::optional<VerdictLines> OperatorModel::LastVerdictLines() const {
+  const Pane& pane = station_.log.ResultPane();
+  const int count = pane.LineCount();
+  for (int i = 0; i < count; ++i) {
+    if (pane.Line(i).rfind("Overall: ", 0) != 0) continue;
+    VerdictLines lines{i, std::nullopt};
+    for (int j = i + 1; j < count; ++j) {
+      const std::string line = pane.Line(j);
+      if (line.size() >= 4 && line.compare(line.size() - 4, 4, "FAIL") == 0) {
+        lines.firstFail = j;
+        break;
+      }
+    }
+    return lines;
+  }
+  return std::nullopt;
 }
 
 void OperatorModel::DetectionTick() {

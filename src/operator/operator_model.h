@@ -26,6 +26,14 @@ enum class ModelChange {
   Options,  // the check boxes and VerboseLog
   TestNumber,
   RunHold,  // a click holds the run's controls, or gives them back
+  Verdict,  // a run has ended: its verdict lines are to be brought into view
+};
+
+// The result pane's lines that give a run's verdict: its "Overall: " line and the first line that
+// a stage marked FAIL.
+struct VerdictLines {
+  int overall = 0;
+  std::optional<int> firstFail;
 };
 
 enum class DetectionTimerState { Running, Stopped };
@@ -60,6 +68,8 @@ inline constexpr int kTestNumberMax = 3;
 
 struct OperatorSetup {
   DeviceLibraryPtr library;  // none: a library that finds no boards
+  // Why the board maker's library could not be used, in the operator's words; empty when it can.
+  std::string boardLibraryProblem{};
   std::shared_ptr<Clock> clock = std::make_shared<SteadyClock>();
 };
 
@@ -108,6 +118,9 @@ class OperatorModel final : public Console {
   // A click holds every control that sets up a run or acts on a board (all but VerboseLog, which
   // the stream reader reads live): a view shows them disabled.
   bool ControlsHeld() const { return controlsHeld_; }
+  // Where the last run's verdict stands in the result pane; nothing before a run or once the pane
+  // no longer holds it.
+  std::optional<VerdictLines> LastVerdictLines() const;
 
   // Console
   void SetDetRefLabel(const std::string& text) override;

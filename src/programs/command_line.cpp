@@ -155,6 +155,13 @@ ParsedCommandLine ParseCommandLine(StationProgram program, const std::vector<std
     }
     if (!inlineValue) {
       if (i + 1 >= args.size()) return fail(name + " needs a value");
+      // "--records --no-records" is an option forgotten, not a file named "--no-records"; such a
+      // value can still be given as --records=--no-records.
+      const std::string& next = args[i + 1];
+      const std::string nextName = next.substr(0, next.find('='));
+      if (next == "-h" || flags.count(nextName) != 0 || valueOptions.count(nextName) != 0) {
+        return fail(name + " needs a value, not the option " + QuoteArgument(next));
+      }
       inlineValue = args[++i];
     }
     if (!option->second.set(*inlineValue)) return fail(error);

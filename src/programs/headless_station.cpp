@@ -9,9 +9,12 @@ namespace station {
 
 int RunHeadlessStation(StationStart start, const HeadlessActions& actions) {
   MemoryPane resultPane;
-  // The detail pane starts as the window's does.
-  MemoryPane detailPane({"Memo1"});
-  OperatorModel model({.library = std::move(start.library)}, resultPane, detailPane);
+  // The detail pane starts as the window's does, and is bounded as the window's is: a station left
+  // running verbose runs must not grow without end.
+  MemoryPane detailPane({"Memo1"}, kDetailPaneMaxLines);
+  OperatorModel model({.library = std::move(start.library),
+                       .boardLibraryProblem = std::move(start.boardLibraryProblem)},
+                      resultPane, detailPane);
   const std::unique_ptr<RunRecorder> recorder =
       MakeRunRecorder(start.records, model.station().log.Queue());
   model.SetRecorder(recorder.get());

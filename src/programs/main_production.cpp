@@ -22,7 +22,9 @@ int main(int argc, char** argv) {
 
   station::StationStart start;
   start.program = kProgram;
-  start.library = station::LoadVendorLibraryOrNoBoards();
+  station::LoadedLibrary loaded = station::LoadVendorLibraryOrNoBoards();
+  start.library = std::move(loaded.library);
+  start.boardLibraryProblem = std::move(loaded.operatorLine);
   // The settings' records/path: another file, or "off".
   start.records.file = station::records::ProductionRecordsFile();
   start.records.program = station::records::kStationApplicationName;

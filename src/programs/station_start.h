@@ -13,6 +13,8 @@ namespace station {
 struct StationStart {
   const char* program = "";  // the name that begins each line on standard error
   DeviceLibraryPtr library;
+  // Why the board maker's library could not be used, in the operator's words; empty when it can.
+  std::string boardLibraryProblem{};
   RecordsSetup records;
   std::string captionSuffix;                  // after the version in the window's caption
   std::optional<std::string> screenshotFile;  // the window saved once its first tick has run

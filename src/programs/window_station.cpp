@@ -50,6 +50,7 @@ int RunWindowStation(StationStart start, char* argv0) {
   PrepareApplication();
   FormSetup setup;
   setup.library = std::move(start.library);
+  setup.boardLibraryProblem = std::move(start.boardLibraryProblem);
   setup.captionSuffix = std::move(start.captionSuffix);
   setup.records = std::move(start.records);
   TMainForm form(std::move(setup));

@@ -12,9 +12,10 @@ using NameTable = std::array<std::pair<Enum, std::string_view>, N>;
 
 constexpr NameTable<RunVerdict, 2> kRunVerdicts{
     {{RunVerdict::Pass, "PASS"}, {RunVerdict::Fail, "FAIL"}}};
-constexpr NameTable<StageVerdict, 3> kStageVerdicts{{{StageVerdict::Pass, "PASS"},
+constexpr NameTable<StageVerdict, 4> kStageVerdicts{{{StageVerdict::Pass, "PASS"},
                                                      {StageVerdict::Fail, "FAIL"},
-                                                     {StageVerdict::Warning, "WARNING"}}};
+                                                     {StageVerdict::Warning, "WARNING"},
+                                                     {StageVerdict::NotRun, "NOT RUN"}}};
 constexpr NameTable<RunEnding, 4> kEndings{{{RunEnding::Completed, "completed"},
                                             {RunEnding::Disconnection, "disconnection"},
                                             {RunEnding::Abort, "abort"},

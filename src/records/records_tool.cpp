@@ -59,6 +59,13 @@ std::optional<std::map<std::string, std::string>> OptionValues(
         error = name + " needs a value";
         return std::nullopt;
       }
+      // An option forgotten, not a value; such a value can be given as NAME=VALUE.
+      const std::string next = args[i + 1].substr(0, args[i + 1].find('='));
+      if (std::find(allowed.begin(), allowed.end(), next) != allowed.end() ||
+          std::find(flags.begin(), flags.end(), next) != flags.end()) {
+        error = name + " needs a value, not the option \"" + args[i + 1] + "\"";
+        return std::nullopt;
+      }
       value = args[++i];
     }
     values[name] = *value;
@@ -247,6 +254,10 @@ int RunRecordsTool(const std::vector<std::string>& args, const std::string& defa
     if (name != "--db" && name != "--server") break;
     if (!value) {
       if (at + 1 >= args.size()) return UsageError(name + " needs a value", err);
+      const std::string next = args[at + 1].substr(0, args[at + 1].find('='));
+      if (next == "--db" || next == "--server" || next == "--help" || next == "-h") {
+        return UsageError(name + " needs a value, not the option \"" + args[at + 1] + "\"", err);
+      }
       value = args[++at];
     }
     std::optional<std::string>& where = name == "--db" ? given : server;

@@ -40,14 +40,14 @@ TEST_F(DetectionTickTest, BothBoardsFoundEnableTheButtonAndThePlanIsWrittenOnce)
   EXPECT_EQ(station.log.ResultPane().Lines(), kPlanAt1);
 }
 
-TEST_F(DetectionTickTest, UnplugAndPlugResetTheBannerAndTheButton) {
+TEST_F(DetectionTickTest, AVerdictStaysWhileABoardIsAwayAndGoesWhenTheNextIsPlugged) {
   form->CheckTimeTimerTick();
   SetStatus(station, form->model(), kPass);
   bench->Unplug(1);
   form->CheckTimeTimerTick();
   EXPECT_EQ(Text("DetTestLabel"), "(none found)");
   EXPECT_FALSE(ButtonEnabled());
-  EXPECT_EQ(Banner(), "");
+  EXPECT_EQ(Banner(), "PASS");
 
   SetStatus(station, form->model(), kFail);
   form->CheckTimeTimerTick();  // unchanged combination: the banner stays

@@ -28,7 +28,9 @@ TEST(EndToEndProductionTest, LoadsTheLibraryBesideItselfAndNeverOneInTheWorkingF
 
   const Outcome alone = RunProgramAt(STATION_PRODUCTION_ALONE, args, place);
   EXPECT_EQ(alone.status, 2);
-  EXPECT_EQ(alone.out, std::vector<std::string>{"No reference board found."});
+  // The operator is told why no board is found, not that none is plugged in.
+  ASSERT_EQ(alone.out.size(), 1u);
+  EXPECT_EQ(alone.out.front().rfind("Board library not found: ", 0), 0u) << alone.out.front();
   ASSERT_FALSE(alone.err.empty());
   EXPECT_EQ(alone.err.front().rfind("board library: ", 0), 0u) << alone.err.front();
 }

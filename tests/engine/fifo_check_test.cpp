@@ -69,7 +69,7 @@ TEST_P(FifoCheckTest, MeasuresTheUutFifo) {
   bench.console.checkFifoSize = true;
   bench.Click();
 
-  Lines expected{"Overall: PASS", "", "Basic Config: ", "", "", "Fast DIO: PASS", ""};
+  Lines expected{"Overall: PASS", "", "Basic Config: ", "", "", "Fast DIO: no test listed", ""};
   expected.insert(expected.end(), GetParam().check.begin(), GetParam().check.end());
   expected.push_back("");
   EXPECT_EQ(bench.Lines(), expected);

@@ -1,4 +1,5 @@
 // Whole runs on the simulated bench: the lines of every stage in order, and every way a run ends.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -153,6 +154,105 @@ TEST(TestSequence, NothingToTestStartsNoRun) {
     EXPECT_EQ(bench.Lines(), Lines{"No tests listed."});
     EXPECT_EQ(bench.console.banners.back(), kIdle);
     EXPECT_TRUE(bench.console.checkTimeEnabled);
+  }
+}
+
+// A Fast DIO stage that started no stream test passed nothing: its head says so, the record keeps
+// it as not run, and the verdict stands on the stages that ran.
+TEST(TestSequence, AFastDioStageThatRanNoTestNeverSaysPass) {
+  const struct {
+    const char* name;
+    std::uint32_t uutProductId;
+    bool checkDioConfig;
+    bool checkSlowDio;
+    Lines runList;
+    std::string head;
+  } cases[] = {
+      {"BasicConfigAlone", sim::kUnderTestProductId, true, false, {}, "Fast DIO: no test listed"},
+      {"SlowDioAlone",
+       sim::kUnderTestProductId,
+       false,
+       true,
+       {"Test x"},
+       "Fast DIO: no test listed"},
+      // This board only reads: tests 0 and 1, where it writes, cannot run.
+      {"NoListedTestCanRun",
+       0x6A41,
+       true,
+       false,
+       {"Test 0", "Test 1"},
+       "Fast DIO: no test can run on these boards"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BenchStation bench(IdealBench(c.uutProductId));
+    bench.console.checkDioConfig = c.checkDioConfig;
+    bench.console.checkSlowDio = c.checkSlowDio;
+    bench.console.runList = c.runList;
+    const std::optional<RunOutcome> outcome =
+        TestButtonClick(bench.station, bench.console, bench.clock, false);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_TRUE(bench.HasLine(c.head));
+    EXPECT_EQ(bench.CountStarting("Fast DIO: PASS"), 0);
+    EXPECT_EQ(bench.Lines().front(), "Overall: PASS");
+    EXPECT_EQ(outcome->verdict, RunVerdict::Pass);
+    EXPECT_THAT(outcome->stages,
+                ::testing::Contains(StageOutcome{"Fast DIO", StageVerdict::NotRun}));
+    EXPECT_TRUE(outcome->fastDio.empty());
+  }
+}
+
+// A board gone during Fast DIO ends the stage as its disconnection, at once: the partner's thread
+// is not left to the watchdog, and the board that went is the one blamed.
+TEST(TestSequence, ABoardGoneDuringFastDioEndsAsItsDisconnection) {
+  // Stream open/close makes 4 calls and a test's preparation 10 more.
+  const struct {
+    const char* name;
+    DeviceIndex gone;
+    std::uint64_t afterCalls;
+    const char* test;
+  } cases[] = {
+      {"ReferenceWhileTheTestIsPrepared", kRef, 6, "Test 0"},
+      {"ReferenceReading", kRef, 14, "Test 0"},
+      {"ReferenceWriting", kRef, 14, "Test 2"},
+      {"UutWriting", kUut, 14, "Test 0"},
+      {"UutReading", kUut, 14, "Test 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BenchStation bench(
+        IdealBench(sim::kUnderTestProductId, {sim::UnplugFault(c.gone, c.afterCalls)}));
+    bench.console.runList = {c.test, "Test 1"};
+    // Time runs on only once the gone board's thread has ended (its own close after the one of
+    // stream open/close): a partner left waiting would then reach the watchdog, in virtual time.
+    const std::string goneClose = "DIO_StreamClose(" + std::to_string(c.gone) + ")";
+    bench.clock.onSleep = [&] {
+      if (bench.library->CountCalls(goneClose) >= 2) bench.clock.Advance(std::chrono::seconds(1));
+    };
+    const std::optional<RunOutcome> outcome =
+        TestButtonClick(bench.station, bench.console, bench.clock, false);
+    bench.ReturnToEventLoop();
+    ASSERT_TRUE(outcome.has_value());
+    const bool reference = c.gone == kRef;
+    EXPECT_TRUE(bench.HasLine("DISCONNECTION:"));
+    EXPECT_TRUE(bench.HasLine(reference ? "Reference board disconnected."
+                                        : "Board under test disconnected."));
+    EXPECT_FALSE(bench.HasLine(reference ? "Board under test disconnected."
+                                         : "Reference board disconnected."));
+    EXPECT_TRUE(bench.HasLine("Aborting test."));
+    EXPECT_TRUE(bench.HasLine("Fast DIO: FAIL"));
+    for (const std::string& line : bench.Lines()) {
+      EXPECT_EQ(line.find("locked up"), std::string::npos) << line;
+      EXPECT_EQ(line.find("If this doesn't lock up"), std::string::npos) << line;
+    }
+    EXPECT_EQ(outcome->ending, RunEnding::Disconnection);
+    EXPECT_EQ(outcome->refDisconnected, reference);
+    EXPECT_EQ(outcome->uutDisconnected, !reference);
+    EXPECT_EQ(outcome->lockUp.threads, LockedThreads::None);
+    ASSERT_FALSE(outcome->stages.empty());
+    EXPECT_EQ(outcome->stages.back().name, std::string("Fast DIO test ") + c.test[5]);
+    EXPECT_EQ(outcome->stages.back().verdict, StageVerdict::Fail);
+    EXPECT_EQ(bench.CountStarting("Test 1 =>"), 0) << "the run ends with the disconnection";
   }
 }
 
@@ -331,7 +431,7 @@ TEST(TestSequence, FailingFinalConfigurationFailsOverallOnly) {
   bench.Click();
   EXPECT_EQ(
       bench.Lines(),
-      (Lines{"Overall: FAIL", "", "Basic Config: ", "", "", "Fast DIO: PASS", "",
+      (Lines{"Overall: FAIL", "", "Basic Config: ", "", "", "Fast DIO: no test listed", "",
              "Error 5 while configuring DIO (OutMask=8, TriMask=FF) on REFERENCE board.", ""}));
   EXPECT_EQ(bench.console.banners.back(), kFail);
 }

@@ -95,6 +95,13 @@ TEST(CommandLineTest, RefusesWhatItCannotRun) {
       {{"--station", "line2-a"},
        "--station names the station on a records server: it needs --records-server"},
       {{"--records-server", "host=db", "--station="}, "--station needs a name"},
+      // An option where a value belongs is an option forgotten, not a file of that name.
+      {{"--records", "--no-records"}, "--records needs a value, not the option \"--no-records\""},
+      {{"--headless", "--detail", "--verbose-log"},
+       "--detail needs a value, not the option \"--verbose-log\""},
+      {{"--scenario", "--records=r.sqlite"},
+       "--scenario needs a value, not the option \"--records=r.sqlite\""},
+      {{"--headless", "--detail", "-h"}, "--detail needs a value, not the option \"-h\""},
   };
   for (const auto& c : cases) {
     const auto parsed = ParseSim(c.args);
@@ -143,6 +150,7 @@ TEST(CommandLineTest, RecordsGoWhereToldWithOrWithoutTheWindow) {
       {{}, std::nullopt, false},
       {{"--records", "runs.sqlite"}, "runs.sqlite", false},
       {{"--headless", "--records=runs.sqlite"}, "runs.sqlite", false},
+      {{"--records=--no-records"}, "--no-records", false},  // said outright, it is a name
       {{"--no-records"}, std::nullopt, true},
       {{"--no-records", "--headless", "--single", "0"}, std::nullopt, true},
   };

@@ -62,7 +62,7 @@ TEST(CLibraryTest, FoundBesideTheProgramNeverInTheWorkingDirectory) {
   const fs::path savedCwd = fs::current_path();
   fs::current_path(planted);
 
-  const DeviceLibraryPtr library = LoadVendorLibraryOrNoBoards();
+  const DeviceLibraryPtr library = LoadVendorLibraryOrNoBoards().library;
   fs::current_path(savedCwd);
 
   ASSERT_TRUE(fs::exists(fs::absolute(PROGRAM_FOLDER) / kVendorLibraryFile));
