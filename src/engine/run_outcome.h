@@ -74,9 +74,19 @@ struct StageOutcome {
   bool operator==(const StageOutcome&) const = default;
 };
 
+// Lines of a Slow DIO pass that did not follow the written word: the driving board's read-back
+// of its own outputs and the receiving board both saw them at the other level. Held on the cable
+// or by a driver, not an input of one board.
+struct HeldLines {
+  std::uint32_t low = 0;   // written 1, seen 0
+  std::uint32_t high = 0;  // written 0, seen 1
+
+  bool operator==(const HeldLines&) const = default;
+};
+
 // One Slow DIO pass (1: write ABC, read D; 2: write D, read ABC); the masks as reported, a bit
 // that failed both ways only in `complex`. A pass that a disconnection aborted wrote no report:
-// its masks are zero.
+// its masks are zero. `held` is empty in records from before the station checked it.
 struct SlowDioPassOutcome {
   int pass = 0;
   int mismatches = 0;
@@ -84,6 +94,7 @@ struct SlowDioPassOutcome {
   std::uint32_t stuckLow = 0;
   std::uint32_t complex = 0;
   bool aborted = false;
+  std::optional<HeldLines> held = std::nullopt;
 
   bool operator==(const SlowDioPassOutcome&) const = default;
 };

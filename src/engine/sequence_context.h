@@ -14,6 +14,7 @@ struct SlowDioPassState {
   int mismatchCount = 0;
   std::uint32_t stuckHigh = 0;  // received 1 while the driving side showed 0
   std::uint32_t stuckLow = 0;   // received 0 while the driving side showed 1
+  HeldLines held;               // both sides saw the line away from the written word
 };
 
 struct SequenceContext {

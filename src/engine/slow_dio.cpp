@@ -33,10 +33,11 @@ StuckBits SplitStuckBits(const SlowDioPassState& pass) {
 // pass writes no report, so its masks are not kept either.
 void NoteSlowDioPass(SequenceContext& context, bool failed, bool aborted = false) {
   const StuckBits bits = aborted ? StuckBits{} : SplitStuckBits(context.slowDio);
+  const HeldLines held = aborted ? HeldLines{} : context.slowDio.held;
   RunOutcome& outcome = context.outcome;
   const int number = static_cast<int>(outcome.slowDio.size()) + 1;
   outcome.slowDio.push_back(SlowDioPassOutcome{number, context.slowDio.mismatchCount, bits.high,
-                                               bits.low, bits.complex, aborted});
+                                               bits.low, bits.complex, aborted, held});
   NoteStage(outcome, kStageSlowDioPass + std::to_string(number), failed);
 }
 
@@ -64,6 +65,31 @@ void CompareWord(std::uint32_t received, std::uint32_t driven, SequenceContext& 
   ++pass.mismatchCount;
   pass.stuckHigh |= received & ~driven;
   pass.stuckLow |= driven & ~received;
+}
+
+// A line held on the cable (or by a driver that does not drive) is read alike by both boards, so
+// it never makes a mismatch: it shows only against the written word. Where the two boards
+// disagree, one board's input is at fault and the mismatch already reports it; such a line is
+// not held, whichever board read the written word. So a held line is never also reported as a
+// bit that may be stuck, and it fails the pass without adding to the mismatch count.
+void CompareWithWritten(std::uint32_t written, std::uint32_t received, std::uint32_t driven,
+                        SequenceContext& context) {
+  const std::uint32_t held = ~(received ^ driven) & (driven ^ written);
+  if (held == 0) return;
+  context.stageFailed = true;
+  context.slowDio.held.low |= held & written;
+  context.slowDio.held.high |= held & ~written;
+}
+
+void ReportHeldLines(SequenceContext& context, Log& log) {
+  HeldLines& held = context.slowDio.held;
+  if (held.low != 0) {
+    log.LogLine("Lines that did not follow the written word, held low: " + Hex8(held.low));
+  }
+  if (held.high != 0) {
+    log.LogLine("Lines that did not follow the written word, held high: " + Hex8(held.high));
+  }
+  held = HeldLines{};
 }
 
 void ReportStuckBits(SequenceContext& context, Log& log) {
@@ -99,15 +125,19 @@ bool SlowDioPass(SequenceContext& context, Station& station, const std::string& 
     const std::uint32_t pattern = SlowDioPattern(i);
     std::uint32_t r1 = 0;
     std::uint32_t r2 = 0;
-    if (calls.WriteDio(abcBoard, pattern)) context.stageFailed = true;
-    if (calls.WriteDio(dBoard, pattern)) context.stageFailed = true;
-    if (calls.ReadDio(abcBoard, r1)) context.stageFailed = true;
-    if (calls.ReadDio(dBoard, r2)) context.stageFailed = true;
+    bool callFailed = calls.WriteDio(abcBoard, pattern);
+    callFailed = calls.WriteDio(dBoard, pattern) || callFailed;
+    callFailed = calls.ReadDio(abcBoard, r1) || callFailed;
+    callFailed = calls.ReadDio(dBoard, r2) || callFailed;
+    if (callFailed) context.stageFailed = true;
     // Each side's inputs set against what the driving side reads back of its own outputs; a word
     // from a failed read is compared all the same.
     const std::uint32_t received = (r2 & kPortsAbc) | (r1 & kPortD);
     const std::uint32_t driven = (r1 & kPortsAbc) | (r2 & kPortD);
     CompareWord(received, driven, context, log);
+    // Against the written word only when every call of the word went through: an unwritten
+    // pattern or an unread word would show lines as held that are not.
+    if (!callFailed) CompareWithWritten(pattern, received, driven, context);
     if (station.flags.RefDisconnected || station.flags.UutDisconnected) {
       NoteSlowDioPass(context, true, true);
       AbortDisconnected(context, station);
@@ -121,6 +151,8 @@ bool SlowDioPass(SequenceContext& context, Station& station, const std::string& 
   log.MarkLine(context.stageHead, context.stageFailed);
   if (context.stageFailed) context.result = kFail;
   NoteSlowDioPass(context, context.stageFailed);
+  // The held lines first: they are sure of the line, the stuck bits only suppose an input.
+  ReportHeldLines(context, log);
   ReportStuckBits(context, log);
   return false;
 }

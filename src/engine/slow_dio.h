@@ -1,5 +1,6 @@
 // The Slow DIO stage: every line of the cable checked with register writes and reads, in both
-// directions, with a report of the bits that look stuck.
+// directions, with a report of the lines held away from the written word and of the bits that
+// look stuck.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,13 @@ std::uint32_t SlowDioPattern(int i);
 
 // Counts and reports a mismatch between what the inputs saw and what the driver read back.
 void CompareWord(std::uint32_t received, std::uint32_t driven, SequenceContext& context, Log& log);
+
+// Notes the lines that both boards saw away from the word written to the driving board.
+void CompareWithWritten(std::uint32_t written, std::uint32_t received, std::uint32_t driven,
+                        SequenceContext& context);
+
+// Writes the pass's held lines and forgets them.
+void ReportHeldLines(SequenceContext& context, Log& log);
 
 // Writes the pass's stuck bits and forgets them.
 void ReportStuckBits(SequenceContext& context, Log& log);

@@ -31,6 +31,7 @@ FailureFigures FirstFailure(const RunRecord& record) {
   for (const SlowDioPassOutcome& pass : run.slowDio) {
     if (failed->name == StageName(kStageSlowDioPass, pass.pass)) {
       failure.lines = pass.stuckHigh | pass.stuckLow | pass.complex;
+      if (pass.held) failure.lines |= pass.held->low | pass.held->high;
       return failure;
     }
   }

@@ -12,7 +12,7 @@ constexpr int kLinesPerPort = 8;
 constexpr int kPorts = 4;
 
 std::int64_t Problems(const LineFigures& figures) {
-  return figures.stuckHigh + figures.stuckLow + figures.complex + figures.fastDio;
+  return figures.stuckHigh + figures.stuckLow + figures.complex + figures.held + figures.fastDio;
 }
 
 // 0 for a clean line; 1..4 by its share of the worst line's count, rounded up, so that lines
@@ -48,6 +48,8 @@ std::string LineSentence(int line, const LineFigures& figures) {
   text += std::to_string(figures.stuckLow);
   text += ", complex errors in ";
   text += std::to_string(figures.complex);
+  text += ", held on the cable in ";
+  text += std::to_string(figures.held);
   text += "; in ";
   text += std::to_string(figures.fastDio);
   text += " Fast DIO mismatch masks";
@@ -92,6 +94,8 @@ std::string PinMap(const LinesFigures& lines) {
       kinds += std::to_string(figures.stuckLow);
       kinds += " C";
       kinds += std::to_string(figures.complex);
+      kinds += " D";
+      kinds += std::to_string(figures.held);
       kinds += " F";
       kinds += std::to_string(figures.fastDio);
       svg.Text(x + kCellWidth / 2, y + 58, kinds, Classes("kinds", shade), TextAnchor::Middle);

@@ -2,6 +2,7 @@
 // SQL over the rows they need, and the export through a cursor, record by record. Text is
 // compared byte for byte (COLLATE "C") so that groups come in the same order as from a local
 // file, whatever the server's locale.
+#include "records/held_columns.h"
 #include "records/outcome_names.h"
 #include "records/postgres_record_store.h"
 #include "records/record_text.h"
@@ -79,15 +80,16 @@ bool ReadLists(PostgresConnection& connection, RunRecord& record, bool withResul
         StageOutcome{stages->Text(i, 0), ParsedName(stages->Text(i, 1), StageVerdict::Fail)});
   }
   const auto slow = connection.Query(
-      "SELECT pass, mismatches, stuck_high, stuck_low, complex, aborted FROM slow_dio "
-      "WHERE run_id = $1 ORDER BY pass",
+      "SELECT pass, mismatches, stuck_high, stuck_low, complex, aborted, held_low, held_high "
+      "FROM slow_dio WHERE run_id = $1 ORDER BY pass",
       id);
   if (!slow) return false;
   for (int i = 0; i < slow->Count(); ++i) {
     run.slowDio.push_back(SlowDioPassOutcome{
         static_cast<int>(slow->Int(i, 0)), static_cast<int>(slow->Int(i, 1)),
         static_cast<std::uint32_t>(slow->Int(i, 2)), static_cast<std::uint32_t>(slow->Int(i, 3)),
-        static_cast<std::uint32_t>(slow->Int(i, 4)), slow->Int(i, 5) != 0});
+        static_cast<std::uint32_t>(slow->Int(i, 4)), slow->Int(i, 5) != 0,
+        HeldFromColumns({slow->OptionalInt(i, 6), slow->OptionalInt(i, 7)})});
   }
   const auto fast = connection.Query(
       "SELECT test, verdict, mismatches, high_mask, low_mask FROM fast_dio WHERE run_id = $1 "
@@ -274,15 +276,19 @@ StoreResult<LinesFigures> PostgresRecordStore::ByLine(const RecordFilter& filter
   if (const auto unready = Connect()) return Result::Failure(unready->problem, unready->error);
   LinesFigures lines{};
   std::vector<PgParam> params;
+  const std::string held = HeldMaskSql("s");
   const auto slow = connection_.Query(
-      "SELECT h, l, c, count(*) FROM (SELECT bit_or(s.stuck_high) AS h, "
-      "bit_or(s.stuck_low) AS l, bit_or(s.complex) AS c FROM slow_dio s" +
-          RunsOf("s", filter, params, "(s.stuck_high | s.stuck_low | s.complex) != 0") +
-          " GROUP BY s.run_id) AS per_run GROUP BY h, l, c",
+      "SELECT h, l, c, d, count(*) FROM (SELECT bit_or(s.stuck_high) AS h, "
+      "bit_or(s.stuck_low) AS l, bit_or(s.complex) AS c, bit_or(" +
+          held + ") AS d FROM slow_dio s" +
+          RunsOf("s", filter, params,
+                 "(s.stuck_high | s.stuck_low | s.complex | " + held + ") != 0") +
+          " GROUP BY s.run_id) AS per_run GROUP BY h, l, c, d",
       params);
   if (!slow) return Result::Failure(StoreProblem::Unusable, Failure());
   for (int i = 0; i < slow->Count(); ++i) {
-    const std::int64_t runs = slow->Int(i, 3);
+    const std::int64_t runs = slow->Int(i, 4);
+    CountBits(static_cast<std::uint32_t>(slow->Int(i, 3)), runs, lines, &LineFigures::held);
     CountBits(static_cast<std::uint32_t>(slow->Int(i, 0)), runs, lines, &LineFigures::stuckHigh);
     CountBits(static_cast<std::uint32_t>(slow->Int(i, 1)), runs, lines, &LineFigures::stuckLow);
     CountBits(static_cast<std::uint32_t>(slow->Int(i, 2)), runs, lines, &LineFigures::complex);
@@ -309,13 +315,15 @@ StoreResult<std::vector<FailureFigures>> PostgresRecordStore::ByFailure(
   std::vector<PgParam> params;
   const auto rows = connection_.Query(
       "SELECT s.name COLLATE \"C\" AS stage, coalesce("
-      "(SELECT p.stuck_high | p.stuck_low | p.complex FROM slow_dio p "
-      "WHERE p.run_id = r.id AND 'Slow DIO pass ' || p.pass = s.name), "
-      "(SELECT max(t.high_mask | t.low_mask) FROM fast_dio t "
-      "WHERE t.run_id = r.id AND 'Fast DIO test ' || t.test = s.name), 0) AS lines, "
-      "CASE WHEN s.name IS NULL THEN r.ending ELSE '' END COLLATE \"C\" AS how, count(*) AS n "
-      "FROM runs r LEFT JOIN stages s ON s.run_id = r.id AND s.position = "
-      "(SELECT min(x.position) FROM stages x WHERE x.run_id = r.id AND x.verdict = 'FAIL')" +
+      "(SELECT p.stuck_high | p.stuck_low | p.complex | " +
+          HeldMaskSql("p") +
+          " FROM slow_dio p "
+          "WHERE p.run_id = r.id AND 'Slow DIO pass ' || p.pass = s.name), "
+          "(SELECT max(t.high_mask | t.low_mask) FROM fast_dio t "
+          "WHERE t.run_id = r.id AND 'Fast DIO test ' || t.test = s.name), 0) AS lines, "
+          "CASE WHEN s.name IS NULL THEN r.ending ELSE '' END COLLATE \"C\" AS how, count(*) AS n "
+          "FROM runs r LEFT JOIN stages s ON s.run_id = r.id AND s.position = "
+          "(SELECT min(x.position) FROM stages x WHERE x.run_id = r.id AND x.verdict = 'FAIL')" +
           Where(fails, params) +
           " GROUP BY stage, lines, how ORDER BY n DESC, stage NULLS FIRST, lines, how",
       params);

@@ -2,6 +2,7 @@
 // in one transaction each call, kept once by their UUID.
 #include <variant>
 
+#include "records/held_columns.h"
 #include "records/outcome_names.h"
 #include "records/postgres_record_store.h"
 #include "records/postgres_schema.h"
@@ -94,9 +95,14 @@ std::optional<Inserted> InsertRecord(PostgresConnection& connection, const RunRe
   }
   std::vector<std::vector<PgParam>> slow;
   for (const SlowDioPassOutcome& pass : run.slowDio) {
+    const HeldColumns held = HeldColumnsOf(pass);
+    const auto optional = [](const std::optional<std::int64_t>& value) {
+      return value ? PgParam::Number(*value) : PgParam::Null();
+    };
     slow.push_back({runId, PgParam::Number(pass.pass), PgParam::Number(pass.mismatches),
                     PgParam::Number(pass.stuckHigh), PgParam::Number(pass.stuckLow),
-                    PgParam::Number(pass.complex), PgParam::Number(pass.aborted ? 1 : 0)});
+                    PgParam::Number(pass.complex), PgParam::Number(pass.aborted ? 1 : 0),
+                    optional(held.low), optional(held.high)});
   }
   std::vector<std::vector<PgParam>> fast;
   for (std::size_t i = 0; i < run.fastDio.size(); ++i) {
@@ -118,8 +124,8 @@ std::optional<Inserted> InsertRecord(PostgresConnection& connection, const RunRe
   if (!InsertRows(connection, "stages", 4, stages) ||
       !InsertRows(connection,
                   "slow_dio (run_id, pass, mismatches, stuck_high, stuck_low, "
-                  "complex, aborted)",
-                  7, slow) ||
+                  "complex, aborted, held_low, held_high)",
+                  9, slow) ||
       !InsertRows(connection, "fast_dio", 7, fast) ||
       !InsertRows(connection, "pane_lines", 4, lines)) {
     return std::nullopt;

@@ -62,6 +62,8 @@ CREATE TABLE slow_dio (
   stuck_low bigint NOT NULL,
   complex bigint NOT NULL,
   aborted integer NOT NULL DEFAULT 0,
+  held_low bigint,
+  held_high bigint,
   PRIMARY KEY (run_id, pass)
 );
 CREATE TABLE fast_dio (
@@ -81,6 +83,13 @@ CREATE TABLE pane_lines (
   text bytea NOT NULL,
   PRIMARY KEY (run_id, pane, line)
 );
+)sql";
+
+// Version 1 to 2, as the local file's 3 to 4: each Slow DIO pass's lines held away from the
+// written word, NULL ("not checked") in the passes saved before.
+constexpr const char* kUpgradeFrom1 = R"sql(
+ALTER TABLE slow_dio ADD COLUMN held_low bigint, ADD COLUMN held_high bigint;
+UPDATE records_schema SET version = 2;
 )sql";
 
 // Any number: one lock that every `init` takes, so that two at once do not both make the tables.
@@ -140,10 +149,14 @@ ServerInitResult InitServerSchema(PostgresConnection& connection) {
       outcome = ServerInit::Created;
       break;
     case ServerSchemaState::Older:
-      // No older version has been released: a later version adds its steps here, as the local
-      // file's schema does. Until then an older one is not ours.
-      return refused("records_schema says version " + std::to_string(schema.version) +
-                     ", which no station made");
+      // Each step in turn, as the local file's schema does.
+      if (schema.version != 1) {
+        return refused("records_schema says version " + std::to_string(schema.version) +
+                       ", which no station made");
+      }
+      if (!connection.Execute(kUpgradeFrom1)) return refused(connection.Error());
+      outcome = ServerInit::Upgraded;
+      break;
     case ServerSchemaState::Newer:
     case ServerSchemaState::Failed:
       return refused(schema.error);

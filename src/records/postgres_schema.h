@@ -9,9 +9,10 @@
 
 namespace station::records {
 
-// records_schema.version of the tables this program makes; it reads and writes this one only
-// (there is no older one yet).
-inline constexpr int kServerSchemaVersion = 1;
+// records_schema.version of the tables this program makes; it reads and writes this one only,
+// and `init` brings older ones to it. Version 2 added each Slow DIO pass's lines held away from
+// the written word (slow_dio.held_low, held_high; NULL in passes saved before).
+inline constexpr int kServerSchemaVersion = 2;
 
 enum class ServerSchemaState {
   Ready,    // the tables are there, in this program's version
@@ -29,7 +30,7 @@ struct ServerSchema {
 
 ServerSchema CheckServerSchema(PostgresConnection& connection);
 
-enum class ServerInit { Created, AlreadyCurrent, Refused };
+enum class ServerInit { Created, Upgraded, AlreadyCurrent, Refused };
 
 struct ServerInitResult {
   ServerInit outcome = ServerInit::Refused;

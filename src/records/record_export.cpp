@@ -88,6 +88,16 @@ std::vector<std::string> PaneFrom(const Json& json) {
   return lines;
 }
 
+// Absent or null in an export from before the station checked its lines: not checked.
+std::optional<HeldLines> HeldFrom(const Json& pass) {
+  const auto low = pass.find("held_low");
+  const auto high = pass.find("held_high");
+  if (low == pass.end() || high == pass.end() || low->is_null() || high->is_null()) {
+    return std::nullopt;
+  }
+  return HeldLines{low->get<std::uint32_t>(), high->get<std::uint32_t>()};
+}
+
 RunRecord RecordFrom(const Json& json) {
   RunRecord record;
   RunIdentity& who = record.identity;
@@ -125,10 +135,10 @@ RunRecord RecordFrom(const Json& json) {
         {stage.at("name").get<std::string>(), EnumAt<StageVerdict>(stage, "verdict")});
   }
   for (const Json& pass : json.at("slow_dio")) {
-    run.slowDio.push_back({pass.at("pass").get<int>(), pass.at("mismatches").get<int>(),
-                           pass.at("stuck_high").get<std::uint32_t>(),
-                           pass.at("stuck_low").get<std::uint32_t>(),
-                           pass.at("complex").get<std::uint32_t>(), pass.value("aborted", false)});
+    run.slowDio.push_back(
+        {pass.at("pass").get<int>(), pass.at("mismatches").get<int>(),
+         pass.at("stuck_high").get<std::uint32_t>(), pass.at("stuck_low").get<std::uint32_t>(),
+         pass.at("complex").get<std::uint32_t>(), pass.value("aborted", false), HeldFrom(pass)});
   }
   for (const Json& test : json.at("fast_dio")) {
     run.fastDio.push_back({test.at("test").get<int>(), EnumAt<StageVerdict>(test, "verdict"),
@@ -186,7 +196,9 @@ std::string RecordJson(const RunRecord& record, bool withDetail) {
                                 {"stuck_high", pass.stuckHigh},
                                 {"stuck_low", pass.stuckLow},
                                 {"complex", pass.complex},
-                                {"aborted", pass.aborted}});
+                                {"aborted", pass.aborted},
+                                {"held_low", pass.held ? Json(pass.held->low) : Json(nullptr)},
+                                {"held_high", pass.held ? Json(pass.held->high) : Json(nullptr)}});
   }
   json["fast_dio"] = Json::array();
   for (const FastDioTestOutcome& test : run.fastDio) {

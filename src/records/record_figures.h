@@ -38,22 +38,24 @@ struct StageFigures {
   bool operator==(const StageFigures&) const = default;
 };
 
-// For one line of the cable: in how many runs a Slow DIO pass found it stuck high, stuck low or
-// with complex errors, and in how many Fast DIO tests it was in a mismatch mask (lines 0..15).
-// A pass that a disconnection aborted reported nothing, and counts for nothing here.
+// For one line of the cable: in how many runs a Slow DIO pass found it stuck high, stuck low,
+// with complex errors or held away from the written word (either level), and in how many Fast
+// DIO tests it was in a mismatch mask (lines 0..15). A pass that a disconnection aborted reported
+// nothing, and counts for nothing here; nor does a pass saved before held lines were checked.
 struct LineFigures {
   std::int64_t stuckHigh = 0;
   std::int64_t stuckLow = 0;
   std::int64_t complex = 0;
   std::int64_t fastDio = 0;
+  std::int64_t held = 0;
 
   bool operator==(const LineFigures&) const = default;
 };
 using LinesFigures = std::array<LineFigures, 32>;
 
 // The failing runs by their first failing stage, and the lines that stage found wrong (the Slow
-// DIO pass's stuck or complex bits, the Fast DIO test's mismatch masks); `stage` is empty for a
-// failing run without a failing stage, `ending` then says how it ended.
+// DIO pass's stuck, complex or held bits, the Fast DIO test's mismatch masks); `stage` is empty for
+// a failing run without a failing stage, `ending` then says how it ended.
 struct FailureFigures {
   std::string stage;
   std::uint32_t lines = 0;

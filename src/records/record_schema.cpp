@@ -60,6 +60,8 @@ CREATE TABLE slow_dio (
   stuck_low INTEGER NOT NULL,
   complex INTEGER NOT NULL,
   aborted INTEGER NOT NULL DEFAULT 0,
+  held_low INTEGER,
+  held_high INTEGER,
   PRIMARY KEY (run_id, pass)
 ) WITHOUT ROWID;
 CREATE TABLE fast_dio (
@@ -82,6 +84,14 @@ CREATE TABLE pane_lines (
 CREATE TABLE forwarded (
   run_id INTEGER PRIMARY KEY REFERENCES runs(id)
 );
+)sql";
+
+// Version 3 to 4: each Slow DIO pass's lines that did not follow the written word. Passes saved
+// before were not checked so: their columns stay NULL, which reads as "not checked", never as
+// "none held".
+constexpr const char* kUpgradeFrom3 = R"sql(
+ALTER TABLE slow_dio ADD COLUMN held_low INTEGER;
+ALTER TABLE slow_dio ADD COLUMN held_high INTEGER;
 )sql";
 
 // Version 2 to 3: the records sent to the records server are marked, so that a station away from
@@ -195,7 +205,8 @@ SchemaResult PrepareForWriting(SqliteDatabase& db, bool quickCheck) {
       if (state->version == 1 && (!db.Execute(kUpgradeFrom1) || !GiveOldRecordsUuids(db))) {
         return Failure(db, db.Error());
       }
-      if (!db.Execute(kUpgradeFrom2) || !db.Execute(pragmas)) return Failure(db, db.Error());
+      if (state->version <= 2 && !db.Execute(kUpgradeFrom2)) return Failure(db, db.Error());
+      if (!db.Execute(kUpgradeFrom3) || !db.Execute(pragmas)) return Failure(db, db.Error());
     }
     if (!transaction.Commit()) return Failure(db, db.Error());
     if (!created) state = ReadFileState(db);

@@ -12,8 +12,10 @@ namespace station::records {
 // Version 2 added each record's UUID (runs.uuid, unique), the Slow DIO passes that a
 // disconnection aborted (slow_dio.aborted) and the index that the figures per stage read
 // (stages_by_name). Version 3 added the marks of the records sent to the records server
-// (forwarded). An older file is brought to 3 when next written.
-inline constexpr int kSchemaVersion = 3;
+// (forwarded). Version 4 added each Slow DIO pass's lines held away from the written word
+// (slow_dio.held_low, held_high; NULL in passes saved before). An older file is brought to 4 when
+// next written.
+inline constexpr int kSchemaVersion = 4;
 // PRAGMA application_id: marks a file as the station's records ("VRec").
 inline constexpr int kApplicationId = 0x56526563;
 

@@ -106,11 +106,12 @@ StoreResult<bool> PrintStats(RecordStore& store, const RecordFilter& filter, Sta
       const auto lines = store.ByLine(filter);
       if (!lines.value) return Failed(lines);
       out << Padded("Line", 6) << Padded("Stuck high", 12) << Padded("Stuck low", 12)
-          << Padded("Complex", 12) << "Fast DIO\n";
+          << Padded("Complex", 12) << Padded("Held", 12) << "Fast DIO\n";
       for (std::size_t bit = 0; bit < lines.value->size(); ++bit) {
         const LineFigures& line = (*lines.value)[bit];
         out << Padded(static_cast<std::int64_t>(bit), 6) << Padded(line.stuckHigh, 12)
-            << Padded(line.stuckLow, 12) << Padded(line.complex, 12) << line.fastDio << '\n';
+            << Padded(line.stuckLow, 12) << Padded(line.complex, 12) << Padded(line.held, 12)
+            << line.fastDio << '\n';
       }
       break;
     }

@@ -49,6 +49,12 @@ std::string EndingText(const RunOutcome& run) {
   return text;
 }
 
+// A record from before the station checked its lines against the written word says so.
+std::string HeldText(const std::optional<HeldLines>& held) {
+  if (!held) return "held lines not checked";
+  return "held low " + HexMask(held->low, 8) + ", held high " + HexMask(held->high, 8);
+}
+
 }  // namespace
 
 std::string ProductIdText(const std::optional<std::uint32_t>& productId) {
@@ -101,7 +107,7 @@ void PrintRecord(const RunRecord& record, std::ostream& out, bool withDetail) {
     }
     out << "Slow DIO pass " << pass.pass << ": " << pass.mismatches << " mismatches, stuck high "
         << HexMask(pass.stuckHigh, 8) << ", stuck low " << HexMask(pass.stuckLow, 8) << ", complex "
-        << HexMask(pass.complex, 8) << '\n';
+        << HexMask(pass.complex, 8) << ", " << HeldText(pass.held) << '\n';
   }
   for (const FastDioTestOutcome& test : run.fastDio) {
     out << "Fast DIO test " << test.test << ": " << Name(test.verdict) << ", " << test.mismatches

@@ -235,19 +235,20 @@ void Lines(std::string& html, const LinesFigures& lines, bool anyRun) {
   if (!anyRun) return Empty(html, "No runs in this period.");
   html +=
       "<p class=\"note\">Each line's count of findings, darker for more: H stuck high, L stuck "
-      "low, C complex errors (runs whose Slow DIO found it so), F Fast DIO tests with it in a "
-      "mismatch mask (lines 0 to 15).</p>";
+      "low, C complex errors, D held on the cable away from the written word (runs whose Slow "
+      "DIO found it so), F Fast DIO tests with it in a mismatch mask (lines 0 to 15).</p>";
   html += PinMap(lines);
   HtmlTable table("Findings per line", {{"Line", Column::Number},
                                         {"Pin", Column::Text},
                                         {"Stuck high", Column::Number},
                                         {"Stuck low", Column::Number},
                                         {"Complex", Column::Number},
+                                        {"Held", Column::Number},
                                         {"Fast DIO", Column::Number}});
   for (int line = 0; line < static_cast<int>(lines.size()); ++line) {
     const LineFigures& figures = lines[static_cast<std::size_t>(line)];
     table.Row({Count(line), PortPin(line), Count(figures.stuckHigh), Count(figures.stuckLow),
-               Count(figures.complex), Count(figures.fastDio)});
+               Count(figures.complex), Count(figures.held), Count(figures.fastDio)});
   }
   Numbers(html, table.Finish(), lines.size());
   html += "</section>\n";

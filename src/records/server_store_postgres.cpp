@@ -28,6 +28,9 @@ bool InitServer(const std::string& connection, std::string& line) {
     case ServerInit::Created:
       line = shown + ": records tables made (schema version " + version + ")";
       return true;
+    case ServerInit::Upgraded:
+      line = shown + ": records tables brought up to schema version " + version;
+      return true;
     case ServerInit::AlreadyCurrent:
       line = shown + ": the records tables are at schema version " + version + " already";
       return true;

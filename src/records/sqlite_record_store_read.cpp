@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <type_traits>
 
+#include "records/held_columns.h"
 #include "records/outcome_names.h"
 #include "records/record_schema.h"
 #include "records/record_text.h"
@@ -23,6 +25,7 @@ class ListReader {
       : stages_(db, "SELECT name, verdict FROM stages WHERE run_id = ? ORDER BY position"),
         slow_(db, std::string("SELECT pass, mismatches, stuck_high, stuck_low, complex, ") +
                       (schemaVersion >= 2 ? "aborted" : "0") +
+                      (schemaVersion >= 4 ? ", held_low, held_high" : ", NULL, NULL") +
                       " FROM slow_dio WHERE run_id = ? ORDER BY pass"),
         fast_(db,
               "SELECT test, verdict, mismatches, high_mask, low_mask FROM fast_dio "
@@ -44,7 +47,8 @@ class ListReader {
                    static_cast<int>(slow_.Int(0)), static_cast<int>(slow_.Int(1)),
                    static_cast<std::uint32_t>(slow_.Int(2)),
                    static_cast<std::uint32_t>(slow_.Int(3)),
-                   static_cast<std::uint32_t>(slow_.Int(4)), slow_.Int(5) != 0});
+                   static_cast<std::uint32_t>(slow_.Int(4)), slow_.Int(5) != 0,
+                   HeldFromColumns({slow_.OptionalInt(6), slow_.OptionalInt(7)})});
              }) &&
         Rows(fast_, id, [&] {
           run.fastDio.push_back(FastDioTestOutcome{
@@ -211,15 +215,21 @@ bool EachRow(SqliteStatement& statement, OnRow onRow) {
 
 // Opens the file, prepares `sql` with the filter bound, runs it row by row; the result of
 // `finish`, or the failure.
-template <typename T, typename OnRow, typename Finish>
+// `sql` is the text, or makes it for the file's schema version.
+template <typename T, typename Sql, typename OnRow, typename Finish>
 StoreResult<T> Figures(const std::filesystem::path& file, const SqliteStoreOptions& options,
-                       const RecordFilter& filter, const std::string& sql, OnRow onRow,
-                       Finish finish) {
+                       const RecordFilter& filter, const Sql& sql, OnRow onRow, Finish finish) {
   Reader reader;
   OpenForReading(reader, file, options);
   if (!reader.failure.empty())
     return StoreResult<T>::Failure(StoreProblem::Unusable, reader.failure);
-  SqliteStatement statement(reader.db, sql);
+  std::string text;
+  if constexpr (std::is_invocable_v<Sql, int>) {
+    text = sql(reader.version);
+  } else {
+    text = sql;
+  }
+  SqliteStatement statement(reader.db, text);
   if (!BindFilter(statement, filter) || !EachRow(statement, [&] { onRow(statement); })) {
     return StoreResult<T>::Failure(StoreProblem::Unusable, ReadFailure(reader.db, file));
   }
@@ -360,19 +370,25 @@ StoreResult<std::vector<StageFigures>> SqliteRecordStore::ByStage(const RecordFi
 
 StoreResult<LinesFigures> SqliteRecordStore::ByLine(const RecordFilter& filter) {
   // Per run, the bits any of its passes reported (bit_or); then how many runs share each set of
-  // bits. Only runs with a stuck bit are grouped, and the few groups are spread over the lines.
+  // bits. Only runs with a stuck or held bit are grouped, and the few groups are spread over the
+  // lines.
   LinesFigures lines{};
+  const auto slowSql = [&](int version) {
+    const std::string held = HeldMaskSql("s", version >= 4);
+    return "SELECT h, l, c, d, count(*) FROM (SELECT bit_or(s.stuck_high) AS h, "
+           "bit_or(s.stuck_low) AS l, bit_or(s.complex) AS c, bit_or(" +
+           held + ") AS d FROM slow_dio s" +
+           RunsOf("s", filter, "(s.stuck_high | s.stuck_low | s.complex | " + held + ") != 0") +
+           " GROUP BY s.run_id) GROUP BY h, l, c, d";
+  };
   auto slow = Figures<LinesFigures>(
-      current_, options_, filter,
-      "SELECT h, l, c, count(*) FROM (SELECT bit_or(s.stuck_high) AS h, "
-      "bit_or(s.stuck_low) AS l, bit_or(s.complex) AS c FROM slow_dio s" +
-          RunsOf("s", filter, "(s.stuck_high | s.stuck_low | s.complex) != 0") +
-          " GROUP BY s.run_id) GROUP BY h, l, c",
+      current_, options_, filter, slowSql,
       [&](const SqliteStatement& row) {
-        const std::int64_t runs = row.Int(3);
+        const std::int64_t runs = row.Int(4);
         CountBits(static_cast<std::uint32_t>(row.Int(0)), runs, lines, &LineFigures::stuckHigh);
         CountBits(static_cast<std::uint32_t>(row.Int(1)), runs, lines, &LineFigures::stuckLow);
         CountBits(static_cast<std::uint32_t>(row.Int(2)), runs, lines, &LineFigures::complex);
+        CountBits(static_cast<std::uint32_t>(row.Int(3)), runs, lines, &LineFigures::held);
       },
       [&] { return lines; });
   if (!slow.value) return slow;
@@ -390,17 +406,21 @@ StoreResult<std::vector<FailureFigures>> SqliteRecordStore::ByFailure(const Reco
   std::vector<FailureFigures> failures;
   RecordFilter fails = filter;
   fails.verdict = RunVerdict::Fail;
+  const auto sql = [&](int version) {
+    return "SELECT s.name AS stage, coalesce("
+           "(SELECT p.stuck_high | p.stuck_low | p.complex | " +
+           HeldMaskSql("p", version >= 4) +
+           " FROM slow_dio p "
+           "WHERE p.run_id = r.id AND 'Slow DIO pass ' || p.pass = s.name), "
+           "(SELECT max(t.high_mask | t.low_mask) FROM fast_dio t "
+           "WHERE t.run_id = r.id AND 'Fast DIO test ' || t.test = s.name), 0) AS lines, "
+           "CASE WHEN s.name IS NULL THEN r.ending ELSE '' END AS how, count(*) AS n "
+           "FROM runs r LEFT JOIN stages s ON s.run_id = r.id AND s.position = "
+           "(SELECT min(x.position) FROM stages x WHERE x.run_id = r.id AND x.verdict = 'FAIL')" +
+           Where(fails) + " GROUP BY stage, lines, how ORDER BY n DESC, stage, lines, how";
+  };
   return Figures<std::vector<FailureFigures>>(
-      current_, options_, fails,
-      "SELECT s.name AS stage, coalesce("
-      "(SELECT p.stuck_high | p.stuck_low | p.complex FROM slow_dio p "
-      "WHERE p.run_id = r.id AND 'Slow DIO pass ' || p.pass = s.name), "
-      "(SELECT max(t.high_mask | t.low_mask) FROM fast_dio t "
-      "WHERE t.run_id = r.id AND 'Fast DIO test ' || t.test = s.name), 0) AS lines, "
-      "CASE WHEN s.name IS NULL THEN r.ending ELSE '' END AS how, count(*) AS n "
-      "FROM runs r LEFT JOIN stages s ON s.run_id = r.id AND s.position = "
-      "(SELECT min(x.position) FROM stages x WHERE x.run_id = r.id AND x.verdict = 'FAIL')" +
-          Where(fails) + " GROUP BY stage, lines, how ORDER BY n DESC, stage, lines, how",
+      current_, options_, fails, sql,
       [&](const SqliteStatement& row) {
         failures.push_back(FailureFigures{row.Text(0), static_cast<std::uint32_t>(row.Int(1)),
                                           row.Text(2), row.Int(3)});

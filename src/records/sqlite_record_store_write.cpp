@@ -3,6 +3,7 @@
 #include <optional>
 #include <variant>
 
+#include "records/held_columns.h"
 #include "records/outcome_names.h"
 #include "records/record_schema.h"
 #include "records/record_uuid.h"
@@ -74,13 +75,14 @@ std::optional<Inserted> InsertRecord(SqliteDatabase& db, const RunRecord& record
   }
   SqliteStatement slow(db,
                        "INSERT INTO slow_dio (run_id, pass, mismatches, stuck_high, stuck_low, "
-                       "complex, aborted) VALUES (?,?,?,?,?,?,?)");
+                       "complex, aborted, held_low, held_high) VALUES (?,?,?,?,?,?,?,?,?)");
   for (const SlowDioPassOutcome& pass : run.slowDio) {
+    const HeldColumns held = HeldColumnsOf(pass);
     if (!(slow.Bind(1, id) && slow.Bind(2, std::int64_t{pass.pass}) &&
           slow.Bind(3, std::int64_t{pass.mismatches}) &&
           slow.Bind(4, std::int64_t{pass.stuckHigh}) && slow.Bind(5, std::int64_t{pass.stuckLow}) &&
           slow.Bind(6, std::int64_t{pass.complex}) && slow.Bind(7, Flag(pass.aborted)) &&
-          slow.Run() && slow.Reset())) {
+          slow.Bind(8, held.low) && slow.Bind(9, held.high) && slow.Run() && slow.Reset())) {
       return std::nullopt;
     }
   }

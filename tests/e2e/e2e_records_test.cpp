@@ -65,7 +65,7 @@ TEST(EndToEndRecords, EachRunLeavesOneRecordThatShowsItsPaneExactly) {
   // The stuck input is line 5: stuck high in one pass, stuck low in the other.
   const Outcome lines = RunRecordsTool({"--db", db, "stats", "--by", "line"});
   ASSERT_EQ(lines.out.size(), 33u);
-  EXPECT_EQ(lines.out[1 + 5], "5     1           1           0           0");
+  EXPECT_EQ(lines.out[1 + 5], "5     1           1           0           0           0");
 
   const Outcome jsonl = RunRecordsTool({"--db", db, "export", "--format", "jsonl"});
   ASSERT_EQ(jsonl.out.size(), 2u);

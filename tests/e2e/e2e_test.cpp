@@ -22,7 +22,10 @@ TEST(EndToEndTest, EachBenchGivesItsPaneAndVerdict) {
   const struct {
     const char* scenario;
     int status;
-  } cases[] = {{"good-bench", 0}, {"stuck-input-bit", 1}, {"unplug-during-slow-dio", 1}};
+  } cases[] = {{"good-bench", 0},
+               {"stuck-input-bit", 1},
+               {"unplug-during-slow-dio", 1},
+               {"line-held-low", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scenario);
     const Outcome outcome = RunSim(With(kFullRun, c.scenario));

@@ -129,6 +129,7 @@ TEST_P(SlowDioOutcomeTest, KeepsEachPassWithTheMasksItReported) {
   EXPECT_EQ(pass1.stuckHigh, GetParam().pass1.stuckHigh);
   EXPECT_EQ(pass1.stuckLow, GetParam().pass1.stuckLow);
   EXPECT_EQ(pass1.complex, GetParam().pass1.complex);
+  EXPECT_EQ(pass1.held, HeldLines{}) << "every driven line followed its word: checked, none held";
   EXPECT_GT(pass1.mismatches, 1);
   EXPECT_EQ(outcome.stages.at(1), Stage("Slow DIO pass 1", StageVerdict::Fail));
   EXPECT_TRUE(outcome.fastDio.empty()) << "Fast DIO is skipped after a failure";

@@ -69,6 +69,7 @@ TEST(RecordJson, ALineReadsBackAsTheWholeRecord) {
   record.identity.uuid = "0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9";
   record.outcome.lockUp = {LockedThreads::Writer, 0, "reference board"};
   record.outcome.slowDio.push_back({3, 9, 0, 0, 0, true});
+  record.outcome.slowDio.push_back({4, 0, 0, 0, 0, false, HeldLines{0x00100000, 0x10000000}});
   record.outcome.resultPane = {"Overall: FAIL", "caf\xE9 \x80\x81\x9D"};
   record.outcome.detailPane = {"detail \xB0"};
   std::string error;
@@ -86,10 +87,18 @@ TEST(RecordJson, AnOlderExportsNumericProductIdReadsBack) {
   std::string line = records::RecordJson(record);
   const std::string hex = "\"product_id\":\"0x6A40\"";
   line.replace(line.find(hex), hex.size(), "\"product_id\":27200");
+  // From before the held lines were checked: no such fields, read as not checked.
+  for (const std::string held : {",\"held_low\":null", ",\"held_high\":null"}) {
+    for (auto at = line.find(held); at != std::string::npos; at = line.find(held)) {
+      line.erase(at, held.size());
+    }
+  }
   std::string error;
   const auto back = records::RecordFromJson(line, error);
   ASSERT_TRUE(back) << error;
   EXPECT_EQ(back->outcome.uut.productId, 0x6A40u);
+  ASSERT_FALSE(back->outcome.slowDio.empty());
+  EXPECT_EQ(back->outcome.slowDio[0].held, std::nullopt);
   EXPECT_FALSE(records::RecordFromJson("{\"started\": 3}", error));
   EXPECT_FALSE(error.empty());
 }

@@ -261,7 +261,8 @@ RunRecord EveryFieldRecord() {
   run.stages = {{"Basic Config", StageVerdict::Pass},
                 {"Slow DIO pass 1", StageVerdict::Fail},
                 {"FIFO check", StageVerdict::Warning}};
-  run.slowDio = {{1, 11, 0x1, 0x2, 0x4, false}, {2, 22, 0x8, 0x10, 0x20, true}};
+  run.slowDio = {{1, 11, 0x1, 0x2, 0x4, false, HeldLines{0x40, 0x80}},
+                 {2, 22, 0x8, 0x10, 0x20, true}};
   run.fastDio = {{3, StageVerdict::Warning, 33, 0x40, 0x80}, {9, StageVerdict::Fail, 44, 0x100, 0}};
   run.fifo = FifoCheckResult{FifoVerdict::Mismatch, 100, 200};
   run.resultPane = {"result 1", "r\xE9sult 2"};
@@ -319,6 +320,8 @@ void MakeVersion1(const std::filesystem::path& file) {
   ASSERT_EQ(raw.Execute("DROP INDEX runs_by_uuid; DROP INDEX stages_by_name; "
                         "ALTER TABLE runs DROP COLUMN uuid; "
                         "ALTER TABLE slow_dio DROP COLUMN aborted; DROP TABLE forwarded; "
+                        "ALTER TABLE slow_dio DROP COLUMN held_low; "
+                        "ALTER TABLE slow_dio DROP COLUMN held_high; "
                         "PRAGMA user_version = 1;"),
             SQLITE_OK);
 }
@@ -326,7 +329,10 @@ void MakeVersion1(const std::filesystem::path& file) {
 TEST_F(RecordStoreTest, AVersion2FileGetsMarksOfForwardedRecordsWithNoneMarked) {
   SaveOk(PassingRecord());
   SaveOk(StuckLineRecord());
-  ASSERT_EQ(RawConnection(file).Execute("DROP TABLE forwarded; PRAGMA user_version = 2"),
+  ASSERT_EQ(RawConnection(file).Execute("DROP TABLE forwarded; "
+                                        "ALTER TABLE slow_dio DROP COLUMN held_low; "
+                                        "ALTER TABLE slow_dio DROP COLUMN held_high; "
+                                        "PRAGMA user_version = 2"),
             SQLITE_OK);
   SqliteRecordStore store(file, OpenMode::ReadWrite);
   EXPECT_THAT(store.Unforwarded(0, 10).value.value(), ::testing::ElementsAre(1, 2))
@@ -336,6 +342,37 @@ TEST_F(RecordStoreTest, AVersion2FileGetsMarksOfForwardedRecordsWithNoneMarked) 
   ASSERT_TRUE(store.MarkForwarded({1}).value);
   EXPECT_THAT(store.Unforwarded(0, 10).value.value(), ::testing::ElementsAre(2));
   EXPECT_THAT(store.Unforwarded(2, 10).value.value(), ::testing::IsEmpty());
+}
+
+// A version 3 file's passes were never checked against the written word: read as not checked,
+// never as "none held", before and after the file is brought up to date.
+TEST_F(RecordStoreTest, AVersion3FileReadsItsPassesAsNotCheckedAndKeepsNewHeldLines) {
+  SaveOk(StuckLineRecord());
+  ASSERT_EQ(RawConnection(file).Execute("ALTER TABLE slow_dio DROP COLUMN held_low; "
+                                        "ALTER TABLE slow_dio DROP COLUMN held_high; "
+                                        "PRAGMA user_version = 3"),
+            SQLITE_OK);
+  SqliteRecordStore reader(file, OpenMode::ReadOnly);
+  const auto old = [&] { return reader.Get(1).value.value().outcome.slowDio; };
+  ASSERT_EQ(old().size(), 2u);
+  EXPECT_EQ(old()[0].held, std::nullopt);
+  EXPECT_EQ(reader.ByLine({}).value.value()[5].stuckLow, 1) << "the figures read a version 3 file";
+  EXPECT_EQ(reader.ByFailure({}).value.value().at(0).lines, 0x20u);
+
+  RunRecord held = HeldLineRecord();
+  held.identity.id = SaveOk(held);
+  EXPECT_EQ(RawConnection(file).Text("PRAGMA user_version"),
+            std::to_string(records::kSchemaVersion));
+  EXPECT_EQ(old()[1].held, std::nullopt) << "still not checked once brought up to date";
+  RunRecord got = reader.Get(held.identity.id).value.value();
+  got.identity.uuid = held.identity.uuid;
+  EXPECT_EQ(got, held);
+  const records::LinesFigures lines = reader.ByLine({}).value.value();
+  EXPECT_EQ(lines[20].held, 1);
+  EXPECT_EQ(lines[28].held, 1);
+  EXPECT_EQ(lines[5].held, 0);
+  EXPECT_THAT(reader.ByFailure({}).value.value(),
+              ::testing::Contains(::testing::Field(&records::FailureFigures::lines, 0x10100000u)));
 }
 
 TEST_F(RecordStoreTest, AVersion1FileIsReadAsItIsAndBroughtToTheCurrentVersionWhenNextWritten) {

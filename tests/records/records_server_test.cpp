@@ -50,7 +50,7 @@ std::vector<records::RunRecord> Samples() {
   lockedUp.outcome.uut.productId.reset();
   lockedUp.outcome.lockUp = {LockedThreads::Reader, 0, "REFERENCE"};
   lockedUp.outcome.stages = {{"Basic Config", StageVerdict::Pass}};
-  return {PassingRecord(), StuckLineRecord(), FastDioRecord(), lockedUp};
+  return {PassingRecord(), StuckLineRecord(), FastDioRecord(), lockedUp, HeldLineRecord()};
 }
 
 TEST(ShownServer, NeverHoldsThePassword) {
@@ -93,7 +93,7 @@ TEST_F(ServerStoreTest, KeepsEachRecordWholeAndOnce) {
     record.identity.id = first.value->id;
     EXPECT_EQ(*read.value, record);
   }
-  EXPECT_EQ(RecordsServer::Sql(database, "SELECT count(*) FROM runs"), "4");
+  EXPECT_EQ(RecordsServer::Sql(database, "SELECT count(*) FROM runs"), "5");
   EXPECT_EQ(RecordsServer::Sql(database, "SELECT DISTINCT station FROM runs"), "line2-a");
 }
 
@@ -142,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         std::vector<std::string>{"list", "--product", "unknown"},
         std::vector<std::string>{"list", "--product", "0x6A40"},
         std::vector<std::string>{"show", "2"}, std::vector<std::string>{"show", "4", "--detail"},
-        std::vector<std::string>{"stats"}, std::vector<std::string>{"stats", "--verdict", "PASS"},
+        std::vector<std::string>{"show", "5"}, std::vector<std::string>{"stats"},
+        std::vector<std::string>{"stats", "--verdict", "PASS"},
         std::vector<std::string>{"stats", "--by", "day"},
         std::vector<std::string>{"stats", "--by", "host"},
         std::vector<std::string>{"stats", "--by", "product"},
@@ -174,27 +175,58 @@ TEST_F(ServerTest, InitMakesTheTablesOnceAndTheToolAsksForIt) {
                                     "fast-production-test-records --server URI init)"));
   const ToolRun first = Tool({"--server", database, "init"});
   EXPECT_EQ(first.status, kToolOk) << first.err;
-  EXPECT_THAT(first.out, HasSubstr(": records tables made (schema version 1)\n"));
+  EXPECT_THAT(first.out, HasSubstr(": records tables made (schema version 2)\n"));
   const ToolRun second = Tool({"--server", database, "init"});
   EXPECT_EQ(second.status, kToolOk) << second.err;
-  EXPECT_THAT(second.out, HasSubstr("the records tables are at schema version 1 already\n"));
+  EXPECT_THAT(second.out, HasSubstr("the records tables are at schema version 2 already\n"));
   EXPECT_EQ(Tool({"--server", database, "list"}).status, kToolOk);
 }
 
 TEST_F(ServerStoreTest, ANewerSchemaIsNeitherReadNorWritten) {
-  RecordsServer::Sql(database, "UPDATE records_schema SET version = 2");
+  RecordsServer::Sql(database, "UPDATE records_schema SET version = 3");
   for (const std::vector<std::string>& command :
        {std::vector<std::string>{"list"}, std::vector<std::string>{"init"}}) {
     std::vector<std::string> args = {"--server", database};
     args.insert(args.end(), command.begin(), command.end());
     const ToolRun run = Tool(args);
     EXPECT_EQ(run.status, kToolFileProblem) << command[0];
-    EXPECT_THAT(run.err, HasSubstr("newer schema (version 2; this program knows up to version 1)"));
+    EXPECT_THAT(run.err, HasSubstr("newer schema (version 3; this program knows up to version 2)"));
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
   const auto saved = PostgresRecordStore(database).Save(PassingRecord());
   EXPECT_EQ(saved.problem, records::StoreProblem::Newer);
   EXPECT_EQ(RecordsServer::Sql(database, "SELECT count(*) FROM runs"), "0");
+}
+
+// Version 1 tables, as the first records server had them: the tool asks for init, which adds the
+// held lines; the passes saved before read as not checked.
+TEST_F(ServerStoreTest, InitBringsVersion1TablesUpAndTheirPassesReadAsNotChecked) {
+  PostgresRecordStore store(database);
+  const auto before = store.Save(StuckLineRecord());
+  ASSERT_TRUE(before.value) << before.error;
+  RecordsServer::Sql(database,
+                     "ALTER TABLE slow_dio DROP COLUMN held_low, DROP COLUMN held_high; "
+                     "UPDATE records_schema SET version = 1");
+  const ToolRun list = Tool({"--server", database, "list"});
+  EXPECT_EQ(list.status, kToolFileProblem);
+  EXPECT_THAT(list.err, HasSubstr("older schema (version 1; bring them to version 2"));
+
+  const ToolRun init = Tool({"--server", database, "init"});
+  EXPECT_EQ(init.status, kToolOk) << init.err;
+  EXPECT_THAT(init.out, HasSubstr(": records tables brought up to schema version 2\n"));
+  PostgresRecordStore after(database);
+  const auto old = after.Get(before.value->id);
+  ASSERT_TRUE(old.value) << old.error;
+  ASSERT_EQ(old.value->outcome.slowDio.size(), 2u);
+  EXPECT_EQ(old.value->outcome.slowDio[0].held, std::nullopt);
+  const auto held = after.Save(HeldLineRecord());
+  ASSERT_TRUE(held.value) << held.error;
+  EXPECT_EQ(after.Get(held.value->id).value.value().outcome.slowDio,
+            HeldLineRecord().outcome.slowDio);
+  const records::LinesFigures lines = after.ByLine({}).value.value();
+  EXPECT_EQ(lines[20].held, 1);
+  EXPECT_EQ(lines[28].held, 1);
+  EXPECT_EQ(lines[5].stuckLow, 1);
 }
 
 TEST_F(ServerStoreTest, AWrongPasswordIsOneLineThatNeverShowsIt) {

@@ -138,6 +138,9 @@ TEST_F(RecordsToolTest, ShowPrintsTheRecordThenTheResultPaneExactly) {
   EXPECT_THAT(run.out, HasSubstr("Reference board: index 0, product ID 0x6A43\n"));
   EXPECT_THAT(run.out, HasSubstr("Tests: listed 0, 1, 2, 3\n"));
   EXPECT_THAT(run.out, HasSubstr("Stage: Slow DIO pass 2: PASS\n"));
+  // The sample's passes carry no held lines: as a record from before they were checked.
+  EXPECT_THAT(run.out, HasSubstr("Slow DIO pass 1: 0 mismatches, stuck high 00000000, stuck low "
+                                 "00000000, complex 00000000, held lines not checked\n"));
   EXPECT_THAT(run.out, HasSubstr("Detail pane: 1 lines\n"));
   const std::string pane =
       "----- result pane -----\nOverall: PASS\n\nBasic Config: \ncaf\xE9 \x80\n";
@@ -231,11 +234,11 @@ TEST_F(RecordsToolTest, ByLineCountsStuckRunsAndFastDioTestsPerLine) {
   std::vector<std::string> rows;
   for (std::string line; std::getline(lines, line);) rows.push_back(line);
   ASSERT_EQ(rows.size(), 33u);
-  EXPECT_EQ(rows[0], "Line  Stuck high  Stuck low   Complex     Fast DIO");
-  EXPECT_EQ(rows[1 + 2], "2     0           0           0           1");
-  EXPECT_EQ(rows[1 + 5], "5     0           1           0           0");
-  EXPECT_EQ(rows[1 + 30], "30    0           0           1           0");
-  EXPECT_EQ(rows[1 + 0], "0     0           0           0           0");
+  EXPECT_EQ(rows[0], "Line  Stuck high  Stuck low   Complex     Held        Fast DIO");
+  EXPECT_EQ(rows[1 + 2], "2     0           0           0           0           1");
+  EXPECT_EQ(rows[1 + 5], "5     0           1           0           0           0");
+  EXPECT_EQ(rows[1 + 30], "30    0           0           1           0           0");
+  EXPECT_EQ(rows[1 + 0], "0     0           0           0           0           0");
 }
 
 TEST_F(RecordsToolTest, ExportsOneJsonObjectOrCsvRowPerRecord) {

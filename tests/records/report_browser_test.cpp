@@ -187,10 +187,10 @@ TEST_P(ReportInBrowserTest, DrawsThePageAndItsNumbers) {
   if (totals.runs > 0) {
     for (int line = 0; line < static_cast<int>(lines.value->size()); ++line) {
       const records::LineFigures& figures = (*lines.value)[static_cast<std::size_t>(line)];
-      ExpectIn(*dom,
-               Row({NumberCell(Number(line)), TextCell(records::PortPin(line)),
-                    NumberCell(Number(figures.stuckHigh)), NumberCell(Number(figures.stuckLow)),
-                    NumberCell(Number(figures.complex)), NumberCell(Number(figures.fastDio))}));
+      ExpectIn(*dom, Row({NumberCell(Number(line)), TextCell(records::PortPin(line)),
+                          NumberCell(Number(figures.stuckHigh)),
+                          NumberCell(Number(figures.stuckLow)), NumberCell(Number(figures.complex)),
+                          NumberCell(Number(figures.held)), NumberCell(Number(figures.fastDio))}));
     }
   }
   if (stations.value->size() > 1) {

@@ -215,8 +215,9 @@ TEST(PinMapTest, DrawsThe32LinesInPortOrderEachWithItsFigures) {
   EXPECT_THAT(Between(drawn, "<title>Line ", " "), ElementsAreArray(expected));
   EXPECT_THAT(Between(drawn, ">Port ", "</text>"), ElementsAre("A", "B", "C", "D"));
   EXPECT_THAT(drawn, HasSubstr("<title>Line 14 (B6): stuck high in 1 runs, stuck low in 0, "
-                               "complex errors in 0; in 6 Fast DIO mismatch masks</title>"));
-  EXPECT_THAT(drawn, HasSubstr(">H0 L3 C0 F0</text>"));
+                               "complex errors in 0, held on the cable in 0; in 6 Fast DIO "
+                               "mismatch masks</title>"));
+  EXPECT_THAT(drawn, HasSubstr(">H0 L3 C0 D0 F0</text>"));
   EXPECT_THAT(drawn, HasSubstr(">line 30 \xC2\xB7 D6</text>"));
   // The worst line is the darkest, a clean one the lightest.
   EXPECT_THAT(drawn, HasSubstr("<title>Line 14 (B6)"));
@@ -225,6 +226,22 @@ TEST(PinMapTest, DrawsThe32LinesInPortOrderEachWithItsFigures) {
   EXPECT_EQ(shades[14], "level4");
   EXPECT_EQ(shades[0], "level0");
   EXPECT_EQ(shades[5], "level2");
+}
+
+// A worn cable shows on the line where it is worn, though Slow DIO saw no mismatch there.
+TEST(PinMapTest, ALineHeldOnTheCableCountsOnItsOwnCell) {
+  records::LinesFigures lines{};
+  lines[20].held = 4;
+  lines[3].stuckLow = 1;
+  const std::string drawn = records::PinMap(lines);
+  EXPECT_THAT(drawn, HasSubstr("<title>Line 20 (C4): stuck high in 0 runs, stuck low in 0, "
+                               "complex errors in 0, held on the cable in 4; in 0 Fast DIO "
+                               "mismatch masks</title>"));
+  EXPECT_THAT(drawn, HasSubstr(">H0 L0 C0 D4 F0</text>"));
+  const std::vector<std::string> shades = Between(drawn, "class=\"cell ", "\"");
+  ASSERT_EQ(shades.size(), 32u);
+  EXPECT_EQ(shades[20], "level4");
+  EXPECT_EQ(shades[3], "level1");
 }
 
 TEST(PinMapTest, WithoutFindingsEveryLineIsClean) {

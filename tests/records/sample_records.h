@@ -51,6 +51,15 @@ inline records::RunRecord StuckLineRecord(const std::string& started = "2026-12-
   return record;
 }
 
+// The cable held line 20 low and line 28 high through both Slow DIO passes: no mismatch, the
+// lines seen alike by both boards.
+inline records::RunRecord HeldLineRecord(const std::string& started = "2026-12-16T09:00:00.000Z") {
+  records::RunRecord record = StuckLineRecord(started);
+  record.outcome.slowDio = {{1, 0, 0, 0, 0, false, HeldLines{0x00100000, 0x10000000}},
+                            {2, 0, 0, 0, 0, false, HeldLines{0x00100000, 0x10000000}}};
+  return record;
+}
+
 // A stream test saw line 2 read high and the FIFO check warned.
 inline records::RunRecord FastDioRecord(const std::string& started = "2026-12-16T08:00:00.000Z") {
   records::RunRecord record = PassingRecord(started);
