@@ -253,7 +253,7 @@ TEST_F(RecordsToolTest, ExportsOneJsonObjectOrCsvRowPerRecord) {
                                  "0x6A43,1,0x6A40,1,1,0,0,1,listed,0 1 2 3,PASS,completed,0,0,none"
                                  ",,,,,,,Basic Config: PASS; Stream open/close: PASS; Slow DIO "
                                  "pass 1: PASS; Slow DIO pass 2: PASS; Fast DIO test 0: PASS\r\n"));
-  EXPECT_THAT(csv.out, StartsWith("id,uuid,started,"));
+  EXPECT_THAT(csv.out, StartsWith("\xEF\xBB\xBFid,uuid,started,"));
 }
 
 struct RefusalCase {
