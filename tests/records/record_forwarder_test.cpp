@@ -177,6 +177,32 @@ TEST_F(ForwarderTest, ANewerSchemaStopsForwardingWithOneLineAndLocalRecordsGoOn)
   EXPECT_EQ(RawConnection(file).Text("SELECT count(*) FROM runs"), "2");
 }
 
+// A Latin-1 scenario file name and station name (as a settings file may hold them) reach the
+// server as UTF-8, read as the export reads them, and the records after them follow.
+TEST_F(ForwarderTest, Latin1TextReachesTheServerAsUtf8) {
+  {
+    records::SqliteRecordStore store(file, records::OpenMode::ReadWrite);
+    records::RunRecord record = PassingRecord();
+    record.identity.uuid = records::NewUuid();
+    record.identity.scenario =
+        "pr\xFC"
+        "fung.json";
+    ASSERT_TRUE(store.Save(record).value);
+  }
+  SaveLocally(1);
+  RecordForwarder forwarder(file,
+                            records::MakeServerStore(database,
+                                                     "linie-s\xFC"
+                                                     "d"),
+                            lines.Sink(), clock.Clock());
+  EXPECT_EQ(forwarder.WaitUntilIdle(), Forwarding::Working);
+  EXPECT_EQ(OnServer("SELECT count(*) FROM runs WHERE station = 'linie-s\u00FCd'"), "2");
+  EXPECT_EQ(OnServer("SELECT scenario FROM runs WHERE scenario IS NOT NULL ORDER BY id LIMIT 1"),
+            "pr\u00FC"
+            "fung.json");
+  EXPECT_EQ(Forwarded(), "2");
+}
+
 TEST_F(ForwarderTest, FinishSendsWhatIsPendingWithinItsTime) {
   auto forwarder = Forwarder(database);
   forwarder->WaitUntilIdle();

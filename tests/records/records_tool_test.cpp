@@ -121,7 +121,7 @@ const OutputCase kOutputCases[] = {
     {"ListOfAnUnknownProduct", {"list", "--product", "unknown"}, ""},
     {"ExportOfAnotherProduct",
      {"export", "--product", "27203", "--format", "csv"},
-     "id,uuid,started,ended,duration_ms,host,program,version,simulated,scenario,"
+     "\xEF\xBB\xBFid,uuid,started,ended,duration_ms,host,program,version,simulated,scenario,"
      "reference_index,reference_product_id,uut_index,uut_product_id,check_dio_config,"
      "check_slow_dio,check_fifo_size,verbose_log,clock_mhz,selection,tests,overall,ending,"
      "ref_disconnected,uut_disconnected,lockup_threads,lockup_board,lockup_board_name,"
