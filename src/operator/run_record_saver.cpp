@@ -7,6 +7,7 @@
 #include "records/record_time.h"
 #include "records/record_uuid.h"
 #include "records/server_store.h"
+#include "records/shown_text.h"
 #include "records/sqlite_record_store.h"
 
 namespace station {
@@ -26,7 +27,10 @@ RunRecordSaver::RunRecordSaver(const RecordsSetup& setup, std::string version, P
   identity_.scenario = setup.scenario;
   if (!setup.file) return;
   const auto busyWait = setup.busyWait.value_or(records::kDefaultBusyWait);
-  const records::RecordWriter::Report report = [log = std::move(log)](const std::string& line) {
+  // Lines may quote a server's or a file's words: they never reach the pane or the terminal
+  // with a control character in them.
+  const records::RecordWriter::Report report = [log = std::move(log)](const std::string& said) {
+    const std::string line = records::EscapeControls(said);
     log->Push(LogPane::DetailPane, line);
     std::cerr << line + "\n" << std::flush;
   };
@@ -37,7 +41,8 @@ RunRecordSaver::RunRecordSaver(const RecordsSetup& setup, std::string version, P
       forwarder_ = std::make_unique<records::RecordForwarder>(
           *setup.file,
           records::MakeServerStore(*setup.server,
-                                   setup.station.empty() ? identity_.host : setup.station),
+                                   setup.station.empty() ? identity_.host : setup.station,
+                                   records::kServerAnswerLimit),
           report, std::chrono::steady_clock::now, busyWait);
     }
   }

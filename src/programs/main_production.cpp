@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "device/vendor_loader.h"
+#include "programs/exit_status.h"
 #include "programs/records_location.h"
 #include "programs/station_start.h"
 
@@ -22,18 +23,25 @@ int main(int argc, char** argv) {
 
   station::StationStart start;
   start.program = kProgram;
+  // The settings' records/server (a libpq connection string or URI) and records/station (the
+  // station's name there; the host name when unset). One that cannot be read is refused here,
+  // before anything starts, rather than retried for as long as the station runs.
+  start.records.server =
+      station::records::NonBlankRecordsSetting(station::records::kServerSettingsKey);
+  if (start.records.server) {
+    if (const auto reason = station::RecordsServerProblem(*start.records.server)) {
+      std::cerr << kProgram << ": the records/server setting: " << *reason << '\n';
+      return station::kExitUsage;
+    }
+  }
+  start.records.station =
+      station::records::NonBlankRecordsSetting(station::records::kStationSettingsKey).value_or("");
   station::LoadedLibrary loaded = station::LoadVendorLibraryOrNoBoards();
   start.library = std::move(loaded.library);
   start.boardLibraryProblem = std::move(loaded.operatorLine);
   // The settings' records/path: another file, or "off".
   start.records.file = station::records::ProductionRecordsFile();
   start.records.program = station::records::kStationApplicationName;
-  // The settings' records/server (a libpq connection string or URI) and records/station (the
-  // station's name there; the host name when unset).
-  start.records.server =
-      station::records::NonBlankRecordsSetting(station::records::kServerSettingsKey);
-  start.records.station =
-      station::records::NonBlankRecordsSetting(station::records::kStationSettingsKey).value_or("");
   if (options.headless) return station::RunHeadlessStation(std::move(start), options.actions);
   return station::RunWindowStation(std::move(start), argv[0]);
 }

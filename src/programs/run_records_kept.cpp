@@ -6,8 +6,8 @@
 
 namespace station {
 
-std::optional<std::string> RecordsServerUnavailable() {
-  return records::ServerUnsupported();
+std::optional<std::string> RecordsServerProblem(const std::string& connection) {
+  return records::ConnectionProblem(connection);
 }
 
 std::unique_ptr<RunRecorder> MakeRunRecorder(const RecordsSetup& records, PendingLogPtr log) {

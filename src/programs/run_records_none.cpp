@@ -3,7 +3,7 @@
 
 namespace station {
 
-std::optional<std::string> RecordsServerUnavailable() {
+std::optional<std::string> RecordsServerProblem(const std::string&) {
   return "this build keeps no run records (it was built without SQLite), so it has none to forward";
 }
 

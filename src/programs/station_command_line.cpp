@@ -20,7 +20,7 @@ CommandLineOutcome ReadStationCommandLine(StationProgram program, const char* na
     return {std::nullopt, kExitPass};
   }
   if (options.recordsServer) {
-    if (const auto reason = RecordsServerUnavailable()) {
+    if (const auto reason = RecordsServerProblem(*options.recordsServer)) {
       std::cerr << name << ": --records-server: " << *reason << '\n';
       return {std::nullopt, kExitUsage};
     }

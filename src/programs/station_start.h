@@ -40,8 +40,10 @@ std::optional<std::string> WindowUnavailable();
 // With the window, until it closes. `argv0` is the program's own first argument, for the toolkit.
 int RunWindowStation(StationStart start, char* argv0);
 
-// Why this build cannot forward records to a records server; nothing when it can.
-std::optional<std::string> RecordsServerUnavailable();
+// Why records cannot be forwarded to `connection`: this build cannot forward any, or libpq cannot
+// read the connection string (said before anything starts, not retried for ever). Nothing when
+// they can.
+std::optional<std::string> RecordsServerProblem(const std::string& connection);
 
 // What a build with run records keeps them with; nothing in a build without them.
 std::unique_ptr<RunRecorder> MakeRunRecorder(const RecordsSetup& records, PendingLogPtr log);

@@ -2,8 +2,11 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include "records/shown_text.h"
 
 namespace station::records {
 
@@ -51,11 +54,36 @@ std::string OneLine(const char* message) {
   return line.empty() ? std::string("the server gave no reason") : line;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// A connection string's connect_timeout, for the whole connection: libpq leaves the timing of
+// PQconnectPoll to its caller. As libpq reads it: whole seconds, 2 at least, none for 0 or less.
+std::optional<std::chrono::milliseconds> ConnectLimit(const ConnectionParts& parts) {
+  const auto given = parts.Value("connect_timeout");
+  if (!given || given->empty()) return std::chrono::seconds(5);
+  const long seconds = std::strtol(given->c_str(), nullptr, 10);
+  if (seconds <= 0) return std::nullopt;
+  return std::chrono::seconds(std::max(seconds, 2L));
+}
+
+Clock::time_point After(std::optional<std::chrono::milliseconds> limit) {
+  return limit ? Clock::now() + *limit : Clock::time_point::max();
+}
+
+std::string Seconds(std::chrono::milliseconds limit) {
+  const auto whole = limit.count() / 1000;
+  const auto tenths = (limit.count() % 1000) / 100;
+  return std::to_string(whole) + (tenths != 0 ? "." + std::to_string(tenths) : "") + " s";
+}
+
+// Only to notice EndBy from another thread: the socket wait is cut in slices this long.
+constexpr std::chrono::milliseconds kEndCheck{50};
+
 }  // namespace
 
 std::string ShownServer(const std::string& connection) {
   const ConnectionParts parts(connection);
-  if (!parts.Read()) return "(a connection string libpq cannot read)";
+  if (!parts.Read()) return kUnreadableConnection;
   std::string shown;
   for (const char* keyword : {"host", "hostaddr", "port", "dbname", "user"}) {
     const auto value = parts.Value(keyword);
@@ -63,16 +91,9 @@ std::string ShownServer(const std::string& connection) {
     if (!shown.empty()) shown += ' ';
     shown += keyword;
     shown += '=';
-    shown += *value;
+    shown += EscapeControls(*value);
   }
   return shown.empty() ? std::string("(the server libpq's defaults name)") : shown;
-}
-
-std::optional<std::string> ConnectionPassword(const std::string& connection) {
-  const ConnectionParts parts(connection);
-  auto password = parts.Value("password");
-  if (password && password->empty()) return std::nullopt;
-  return password;
 }
 
 PgRows::PgRows(pg_result* result) : result_(result) {}
@@ -136,43 +157,85 @@ PostgresConnection::~PostgresConnection() {
 }
 
 void PostgresConnection::Fail(const std::string& message) {
-  error_ = message;
-  // A server or libpq may quote the connection string back: the password never goes further.
-  if (password_) {
-    for (std::size_t at = error_.find(*password_); at != std::string::npos;
-         at = error_.find(*password_, at)) {
-      error_.replace(at, password_->size(), "***");
+  // A server or libpq may quote the connection string back: its password never goes further,
+  // nor a control character of whatever it quotes.
+  error_ = EscapeControls(MaskPasswords(message));
+}
+
+void PostgresConnection::EndBy(Clock::time_point time) {
+  endBy_ = time.time_since_epoch().count();
+}
+
+PostgresConnection::Waited PostgresConnection::Await(SocketDirection direction,
+                                                     Clock::time_point until,
+                                                     const std::string& limit) {
+  for (;;) {
+    const Clock::time_point end{Clock::duration(endBy_.load())};
+    const Clock::time_point now = Clock::now();
+    std::optional<std::string> reason;
+    if (now >= end) {
+      reason = "given up: out of time";
+    } else if (now >= until) {
+      reason = "no answer from the server within " + limit;
+    } else {
+      switch (WaitForSocket(PQsocket(conn_), direction, std::min({until, end, now + kEndCheck}))) {
+        case SocketWait::Ready:
+          return Waited::Ready;
+        case SocketWait::TimedOut:
+          continue;
+        case SocketWait::Failed:
+          reason = OneLine(PQerrorMessage(conn_));
+          break;
+      }
     }
+    Fail(*reason);
+    Close();
+    return Waited::Failed;
   }
 }
 
 bool PostgresConnection::Open(const std::string& connection) {
   Close();
-  if (!ConnectionParts(connection).Read()) {
+  const ConnectionParts parts(connection);
+  if (!parts.Read()) {
     // libpq's reason may quote the string, password and all: the reason is given without it.
     Fail("not a connection string or URI that libpq can read");
     return false;
   }
-  password_ = ConnectionPassword(connection);
+  const auto limit = ConnectLimit(parts);
+  const Clock::time_point until = After(limit);
   // The string's own settings come after these defaults, and win.
   const char* keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
   const char* values[] = {"5", "fast-production-test", connection.c_str(), nullptr};
-  conn_ = PQconnectdbParams(keywords, values, 1);
+  conn_ = PQconnectStartParams(keywords, values, 1);
   if (conn_ == nullptr) {
     Fail("out of memory");
     return false;
   }
-  if (PQstatus(conn_) != CONNECTION_OK) {
+  // The socket may change between polls (another address, another host): it is read each time.
+  for (PostgresPollingStatusType polling = PGRES_POLLING_WRITING; polling != PGRES_POLLING_OK;
+       polling = PQconnectPoll(conn_)) {
+    if (polling == PGRES_POLLING_FAILED || PQstatus(conn_) == CONNECTION_BAD) {
+      Fail(OneLine(PQerrorMessage(conn_)));
+      Close();
+      return false;
+    }
+    const auto direction =
+        polling == PGRES_POLLING_READING ? SocketDirection::Read : SocketDirection::Write;
+    if (Await(direction, until, limit ? Seconds(*limit) + " of connecting" : "") ==
+        Waited::Failed) {
+      return false;
+    }
+  }
+  // Sending never waits either: what the socket does not take yet is flushed as it drains.
+  if (PQsetnonblocking(conn_, 1) != 0) {
     Fail(OneLine(PQerrorMessage(conn_)));
-    PQfinish(conn_);
-    conn_ = nullptr;
+    Close();
     return false;
   }
   // The server's notices (a NOTICE of "IF NOT EXISTS") are not the station's lines.
   PQsetNoticeProcessor(
       conn_, [](void*, const char*) {}, nullptr);
-  std::lock_guard lock(cancelMutex_);
-  cancel_ = PQgetCancel(conn_);
   return true;
 }
 
@@ -181,21 +244,9 @@ bool PostgresConnection::IsOpen() const {
 }
 
 void PostgresConnection::Close() {
-  {
-    std::lock_guard lock(cancelMutex_);
-    if (cancel_ != nullptr) PQfreeCancel(cancel_);
-    cancel_ = nullptr;
-  }
+  // Non-blocking: the goodbye message goes if the socket takes it, and the socket is closed.
   if (conn_ != nullptr) PQfinish(conn_);
   conn_ = nullptr;
-}
-
-void PostgresConnection::CancelRunning() {
-  std::lock_guard lock(cancelMutex_);
-  if (cancel_ == nullptr) return;
-  char ignored[256];
-  // A cancel that does not reach the server changes nothing: the query ends as it would have.
-  static_cast<void>(PQcancel(cancel_, ignored, sizeof ignored));
 }
 
 bool PostgresConnection::Execute(const std::string& sql) {
@@ -208,6 +259,7 @@ std::optional<PgRows> PostgresConnection::Query(const std::string& sql,
     Fail("not connected");
     return std::nullopt;
   }
+  const Clock::time_point until = After(answerLimit_);
   std::vector<const char*> values;
   std::vector<int> lengths;
   std::vector<int> formats;
@@ -216,16 +268,61 @@ std::optional<PgRows> PostgresConnection::Query(const std::string& sql,
     lengths.push_back(param.value ? static_cast<int>(param.value->size()) : 0);
     formats.push_back(param.bytes ? 1 : 0);
   }
-  pg_result* raw = params.empty()
-                       ? PQexec(conn_, sql.c_str())
-                       : PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr,
-                                      values.data(), lengths.data(), formats.data(), 0);
-  PgRows rows(raw);
-  const ExecStatusType status = raw != nullptr ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
-  if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return rows;
-  Fail(OneLine(raw != nullptr ? PQresultErrorMessage(raw) : PQerrorMessage(conn_)));
-  if (error_ == "the server gave no reason") Fail(OneLine(PQerrorMessage(conn_)));
-  return std::nullopt;
+  const int sent =
+      params.empty() ? PQsendQuery(conn_, sql.c_str())
+                     : PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(params.size()),
+                                         nullptr, values.data(), lengths.data(), formats.data(), 0);
+  if (sent == 0) {
+    Fail(OneLine(PQerrorMessage(conn_)));
+    return std::nullopt;
+  }
+  return Answer(until);
+}
+
+std::optional<PgRows> PostgresConnection::Answer(Clock::time_point until) {
+  const std::string limit = answerLimit_ ? Seconds(*answerLimit_) : std::string();
+  // A long statement may not fit the socket at once: it goes as the server reads it, and what the
+  // server says meanwhile is taken in so that neither side waits for the other.
+  for (int flushed = PQflush(conn_); flushed != 0; flushed = PQflush(conn_)) {
+    if (flushed < 0) {
+      Fail(OneLine(PQerrorMessage(conn_)));
+      Close();
+      return std::nullopt;
+    }
+    if (Await(SocketDirection::ReadOrWrite, until, limit) == Waited::Failed) return std::nullopt;
+    if (PQconsumeInput(conn_) == 0) break;  // the connection broke: PQgetResult says how
+  }
+  // As PQexec: the last result, or the first error (the statements after it are not run).
+  std::optional<PgRows> rows;
+  std::optional<std::string> error;
+  for (;;) {
+    while (PQisBusy(conn_) != 0) {
+      if (Await(SocketDirection::Read, until, limit) == Waited::Failed) return std::nullopt;
+      if (PQconsumeInput(conn_) == 0 && PQstatus(conn_) != CONNECTION_BAD) {
+        Fail(OneLine(PQerrorMessage(conn_)));
+        Close();
+        return std::nullopt;
+      }
+    }
+    // Not busy: PQgetResult answers from what was read (a broken connection has no socket to
+    // wait on), without waiting.
+    pg_result* raw = PQgetResult(conn_);
+    if (raw == nullptr) break;
+    const ExecStatusType status = PQresultStatus(raw);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+      rows.emplace(raw);
+    } else {
+      if (!error) error = OneLine(PQresultErrorMessage(raw));
+      PQclear(raw);
+    }
+  }
+  if (error || !rows) {
+    std::string reason = error.value_or("the server gave no reason");
+    if (reason == "the server gave no reason") reason = OneLine(PQerrorMessage(conn_));
+    Fail(reason);
+    return std::nullopt;
+  }
+  return rows;
 }
 
 PgTransaction::~PgTransaction() {

@@ -1,28 +1,35 @@
 // A thin owner of one libpq connection and its results. Every failure is a value: a call returns
 // an empty result or false, and the connection keeps the last failure's message, with any
 // password of the connection string taken out of it.
+//
+// Nothing here waits on the server without a deadline: libpq is driven without blocking
+// (PQconnectStartParams/PQconnectPoll, PQsendQuery/PQconsumeInput/PQisBusy) and its socket is
+// waited on with a deadline (socket_wait_*.cpp). A server that hangs, is paused, drops packets or
+// accepts and never answers costs the caller its deadline, no more; the connection is then given
+// up (closing it needs no answer from the server, unlike PQcancel, which waits for one).
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "records/socket_wait.h"
+
 struct pg_conn;
 struct pg_result;
-struct pg_cancel;
 
 namespace station::records {
 
-// The connection string as it may be shown (in a line, a pane, a log): its parts without the
-// password, e.g. "host=/run/postgresql port=5432 dbname=records user=station"; a string that
-// libpq cannot read is shown as "(a connection string libpq cannot read)".
-std::string ShownServer(const std::string& connection);
+inline constexpr const char* kUnreadableConnection = "(a connection string libpq cannot read)";
 
-// The password of a connection string or URI, when it has one.
-std::optional<std::string> ConnectionPassword(const std::string& connection);
+// The connection string as it may be shown (in a line, a pane, a log): its parts without the
+// password, control characters escaped, e.g. "host=/run/postgresql port=5432 dbname=records
+// user=station"; a string that libpq cannot read is shown as kUnreadableConnection.
+std::string ShownServer(const std::string& connection);
 
 // One query parameter: text, NULL, or bytes (bytea, sent as they are).
 struct PgParam {
@@ -66,7 +73,8 @@ class PostgresConnection {
   PostgresConnection(const PostgresConnection&) = delete;
   PostgresConnection& operator=(const PostgresConnection&) = delete;
 
-  // Connects (waiting at most the connection string's connect_timeout, 5 s when it gives none).
+  // Connects, all of it (every host the string names) within the connection string's
+  // connect_timeout, 5 s when it gives none.
   [[nodiscard]] bool Open(const std::string& connection);
   // Open and not broken: a connection the server dropped reads as closed.
   bool IsOpen() const;
@@ -78,19 +86,31 @@ class PostgresConnection {
   [[nodiscard]] std::optional<PgRows> Query(const std::string& sql,
                                             const std::vector<PgParam>& params = {});
 
-  // Asks the server to cancel what this connection runs now; callable from another thread.
-  void CancelRunning();
+  // How long a statement's answer is waited for before the connection is given up; none (the
+  // default): as long as the server takes, up to EndBy's time.
+  void SetAnswerLimit(std::optional<std::chrono::milliseconds> limit) { answerLimit_ = limit; }
+  // From any thread: no wait of this connection goes on past `time` (noticed within a twentieth
+  // of a second). A connection given up mid-statement leaves nothing on the server: it rolls back
+  // what the connection had begun.
+  void EndBy(std::chrono::steady_clock::time_point time);
 
   // The last failure, one line, without the password.
   const std::string& Error() const { return error_; }
 
  private:
+  enum class Waited { Ready, Failed };
   void Fail(const std::string& message);
+  // Waits for the socket until `until` or EndBy's time; on failure the connection is closed and
+  // the reason kept (`limit` names the time that ran out).
+  Waited Await(SocketDirection direction, std::chrono::steady_clock::time_point until,
+               const std::string& limit);
+  // After PQsendQuery: the statement's whole answer.
+  std::optional<PgRows> Answer(std::chrono::steady_clock::time_point until);
 
   pg_conn* conn_ = nullptr;
-  std::optional<std::string> password_;
-  std::mutex cancelMutex_;  // guards cancel_ against CancelRunning from another thread
-  pg_cancel* cancel_ = nullptr;
+  std::optional<std::chrono::milliseconds> answerLimit_;
+  std::atomic<std::chrono::steady_clock::rep> endBy_{
+      std::chrono::steady_clock::time_point::max().time_since_epoch().count()};
   std::string error_;
 };
 

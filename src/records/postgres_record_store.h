@@ -5,6 +5,8 @@
 // half in postgres_record_store_read.cpp.
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "records/postgres_connection.h"
@@ -15,6 +17,8 @@ namespace station::records {
 struct ServerStoreOptions {
   // The name saved records go under; empty: each record's host.
   std::string station;
+  // How long each statement's answer is waited for (none: as long as the server takes).
+  std::optional<std::chrono::milliseconds> answerWithin = std::nullopt;
 };
 
 class PostgresRecordStore final : public RecordStore {
@@ -35,8 +39,8 @@ class PostgresRecordStore final : public RecordStore {
   StoreResult<LinesFigures> ByLine(const RecordFilter& filter) override;
   StoreResult<std::vector<FailureFigures>> ByFailure(const RecordFilter& filter) override;
 
-  // Asks the server to cancel what the store runs now (from another thread: a station ending).
-  void CancelRunning() { connection_.CancelRunning(); }
+  // From another thread (a station ending): no wait on the server goes on past `time`.
+  void EndBy(std::chrono::steady_clock::time_point time) { connection_.EndBy(time); }
 
   // The server as it may be shown: without the password.
   const std::string& Shown() const { return shown_; }

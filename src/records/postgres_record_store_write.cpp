@@ -8,6 +8,7 @@
 #include "records/postgres_schema.h"
 #include "records/record_uuid.h"
 #include "records/run_columns.h"
+#include "records/windows1252.h"
 
 namespace station::records {
 
@@ -16,6 +17,9 @@ namespace {
 // Rows per INSERT: well inside the 65535 parameters a statement may have.
 constexpr std::size_t kRowsPerInsert = 1000;
 
+// The server's text is UTF-8 and it refuses anything else: the station's text goes as the export
+// gives it (UTF-8 as it is, other bytes such as a Latin-1 file name read as Windows-1252). The
+// panes' lines keep the station's own bytes (bytea).
 PgParam Param(const ColumnValue& value) {
   return std::visit(
       [](const auto& held) {
@@ -25,7 +29,7 @@ PgParam Param(const ColumnValue& value) {
         } else if constexpr (std::is_same_v<T, std::int64_t>) {
           return PgParam::Number(held);
         } else {
-          return PgParam::Text(held);
+          return PgParam::Text(ExportText(held));
         }
       },
       value);
@@ -75,7 +79,7 @@ struct Inserted {
 std::optional<Inserted> InsertRecord(PostgresConnection& connection, const RunRecord& record,
                                      const std::string& station, const std::string& uuid) {
   const auto values = RunColumnValues(record, uuid);
-  std::vector<PgParam> params{PgParam::Text(station)};
+  std::vector<PgParam> params{PgParam::Text(ExportText(station))};
   for (const ColumnValue& value : values) params.push_back(Param(value));
   auto added = connection.Query(RunInsert(), params);
   if (!added) return std::nullopt;
@@ -90,7 +94,7 @@ std::optional<Inserted> InsertRecord(PostgresConnection& connection, const RunRe
   std::vector<std::vector<PgParam>> stages;
   for (std::size_t i = 0; i < run.stages.size(); ++i) {
     stages.push_back({runId, PgParam::Number(static_cast<std::int64_t>(i)),
-                      PgParam::Text(run.stages[i].name),
+                      PgParam::Text(ExportText(run.stages[i].name)),
                       PgParam::Text(std::string(Name(run.stages[i].verdict)))});
   }
   std::vector<std::vector<PgParam>> slow;
@@ -138,7 +142,9 @@ std::optional<Inserted> InsertRecord(PostgresConnection& connection, const RunRe
 PostgresRecordStore::PostgresRecordStore(std::string connection, ServerStoreOptions options)
     : connection_string_(std::move(connection)),
       shown_(ShownServer(connection_string_)),
-      options_(std::move(options)) {}
+      options_(std::move(options)) {
+  connection_.SetAnswerLimit(options_.answerWithin);
+}
 
 std::string PostgresRecordStore::Failure() const {
   return "records server " + shown_ + ": " + connection_.Error();

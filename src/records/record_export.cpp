@@ -1,6 +1,8 @@
 #include "records/record_export.h"
 
 #include <nlohmann/json.hpp>
+#include <string_view>
+#include <utility>
 
 #include "records/outcome_names.h"
 #include "records/record_text.h"
@@ -43,9 +45,16 @@ Json Pane(const std::vector<std::string>& lines) {
   return json;
 }
 
-std::string Csv(const std::string& field) {
-  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
-  std::string quoted = "\"";
+// A CSV column: a number (or a value this program writes itself), or text from outside.
+enum class Column { Value, Text };
+
+std::string Csv(const std::string& field, Column column) {
+  // A spreadsheet runs a cell that starts with one of these as a formula: text from a record
+  // gets a leading ' inside its quotes, which the spreadsheet shows as text and does not keep.
+  const bool formula = column == Column::Text && !field.empty() &&
+                       std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos;
+  if (!formula && field.find_first_of(",\"\r\n") == std::string::npos) return field;
+  std::string quoted = formula ? "\"'" : "\"";
   for (const char ch : field) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
   return quoted + "\"";
 }
@@ -235,7 +244,10 @@ std::optional<RunRecord> RecordFromJson(const std::string& line, std::string& er
 }
 
 void CsvHeader(std::ostream& out) {
-  out << "id,uuid,started,ended,duration_ms,host,program,version,simulated,scenario,"
+  // The byte order mark tells a spreadsheet that the file is UTF-8 (without it, Excel reads it
+  // as the machine's code page and garbles every non-ASCII name).
+  out << "\xEF\xBB\xBF"
+         "id,uuid,started,ended,duration_ms,host,program,version,simulated,scenario,"
          "reference_index,reference_product_id,uut_index,uut_product_id,check_dio_config,"
          "check_slow_dio,check_fifo_size,verbose_log,clock_mhz,selection,tests,overall,ending,"
          "ref_disconnected,uut_disconnected,lockup_threads,lockup_board,lockup_board_name,"
@@ -264,44 +276,46 @@ void CsvRow(const RunRecord& record, std::ostream& out) {
   const auto productId = [](const std::optional<std::uint32_t>& id) {
     return id ? ProductIdText(id) : std::string();
   };
-  const std::string fields[] = {
-      std::to_string(who.id),
-      who.uuid,
-      who.started,
-      who.ended,
-      std::to_string(who.durationMs),
-      ExportText(who.host),
-      ExportText(who.program),
-      ExportText(who.version),
-      Flag(who.simulated),
-      ExportText(who.scenario.value_or("")),
-      run.reference.index == kNoBoard ? "" : std::to_string(run.reference.index),
-      productId(run.reference.productId),
-      run.uut.index == kNoBoard ? "" : std::to_string(run.uut.index),
-      productId(run.uut.productId),
-      Flag(run.options.checkDioConfig),
-      Flag(run.options.checkSlowDio),
-      Flag(run.options.checkFifoSize),
-      Flag(run.options.verboseLog),
-      std::to_string(run.options.clockMHz),
-      std::string(Name(run.options.selection)),
-      tests,
-      std::string(Name(run.verdict)),
-      std::string(Name(run.ending)),
-      Flag(run.refDisconnected),
-      Flag(run.uutDisconnected),
-      std::string(Name(run.lockUp.threads)),
-      lockedUp ? std::to_string(run.lockUp.board) : "",
-      lockedUp ? ExportText(run.lockUp.boardName) : "",
-      run.fifo ? std::to_string(run.fifo->measuredBytes) : "",
-      run.fifo ? std::to_string(run.fifo->expectedBytes) : "",
-      run.fifo ? std::string(Name(run.fifo->verdict)) : "",
-      failed,
-      stages,
+  constexpr Column V = Column::Value;
+  constexpr Column T = Column::Text;
+  const std::pair<std::string, Column> fields[] = {
+      {std::to_string(who.id), V},
+      {who.uuid, T},
+      {who.started, T},
+      {who.ended, T},
+      {std::to_string(who.durationMs), V},
+      {ExportText(who.host), T},
+      {ExportText(who.program), T},
+      {ExportText(who.version), T},
+      {Flag(who.simulated), V},
+      {ExportText(who.scenario.value_or("")), T},
+      {run.reference.index == kNoBoard ? "" : std::to_string(run.reference.index), V},
+      {productId(run.reference.productId), V},
+      {run.uut.index == kNoBoard ? "" : std::to_string(run.uut.index), V},
+      {productId(run.uut.productId), V},
+      {Flag(run.options.checkDioConfig), V},
+      {Flag(run.options.checkSlowDio), V},
+      {Flag(run.options.checkFifoSize), V},
+      {Flag(run.options.verboseLog), V},
+      {std::to_string(run.options.clockMHz), V},
+      {std::string(Name(run.options.selection)), V},
+      {tests, V},
+      {std::string(Name(run.verdict)), V},
+      {std::string(Name(run.ending)), V},
+      {Flag(run.refDisconnected), V},
+      {Flag(run.uutDisconnected), V},
+      {std::string(Name(run.lockUp.threads)), V},
+      {lockedUp ? std::to_string(run.lockUp.board) : "", V},
+      {lockedUp ? ExportText(run.lockUp.boardName) : "", T},
+      {run.fifo ? std::to_string(run.fifo->measuredBytes) : "", V},
+      {run.fifo ? std::to_string(run.fifo->expectedBytes) : "", V},
+      {run.fifo ? std::string(Name(run.fifo->verdict)) : "", V},
+      {failed, T},
+      {stages, T},
   };
   bool first = true;
-  for (const std::string& field : fields) {
-    out << (first ? "" : ",") << Csv(field);
+  for (const auto& [field, column] : fields) {
+    out << (first ? "" : ",") << Csv(field, column);
     first = false;
   }
   out << "\r\n";

@@ -63,18 +63,15 @@ Forwarding RecordForwarder::WaitUntilIdle() {
 
 void RecordForwarder::Finish(std::chrono::milliseconds bound) {
   if (!thread_.joinable()) return;
-  std::unique_lock lock(mutex_);
-  deadline_ = std::chrono::steady_clock::now() + bound;
-  lock.unlock();
-  thread_.request_stop();
-  lock.lock();
-  // Real time: the station's end waits this long at most for the server.
-  if (!idle_.wait_until(lock, *deadline_, [this] { return finished_; })) {
-    lock.unlock();
-    server_.cancel();
-  } else {
-    lock.unlock();
+  // Real time: the station's end waits this long at most for the server. No wait on the server
+  // goes past it, so the thread ends by then (and its local file's work).
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  {
+    std::lock_guard lock(mutex_);
+    deadline_ = deadline;
   }
+  server_.endBy(deadline);
+  thread_.request_stop();
   thread_.join();
 }
 
@@ -111,8 +108,8 @@ void RecordForwarder::Run(const std::stop_token& stop) {
     sending_ = true;
     lock.unlock();
     PassResult result = SendPending();
-    // A pass that Finish cut short (its statement cancelled) ran out of time; it did not fail.
-    if (ending && result.outcome == Pass::Failed && OutOfTime()) result.outcome = Pass::OutOfTime;
+    // A pass that Finish cut short (its statement given up) ran out of time; it did not fail.
+    if (result.outcome == Pass::Failed && OutOfTime()) result.outcome = Pass::OutOfTime;
     Settle(result);
     lock.lock();
     sending_ = false;
@@ -123,7 +120,8 @@ void RecordForwarder::Run(const std::stop_token& stop) {
       failures_ = 0;
     }
     idle_.notify_all();
-    if (ending) break;
+    // Out of time is said once: a pass that Finish overtook is the last one.
+    if (ending || result.outcome == Pass::OutOfTime) break;
   }
   finished_ = true;
   idle_.notify_all();

@@ -23,6 +23,11 @@
 
 namespace station::records {
 
+// How long the forwarder waits for the server's answer to one statement before it gives the try
+// up (and tries again later): a server that hangs, or a lock held on its tables, costs a try, never
+// the forwarder.
+inline constexpr std::chrono::seconds kServerAnswerLimit{30};
+
 // The wait before the next try after `failures` failed tries in a row: 1 s, doubling, at most a
 // minute.
 std::chrono::milliseconds RetryWait(int failures);
@@ -58,7 +63,8 @@ class RecordForwarder {
   // A test moved the forwarder's clock: a wait that has ended now ends.
   void ClockMoved();
   // When the station ends: sends what is pending for at most `bound` (one try, however it goes),
-  // then ends the thread. A statement still running then is cancelled; what is left goes at the
+  // then ends the thread. A statement still waiting for the server then is given up with its
+  // connection, whatever the server does (the server rolls it back); what is left goes at the
   // next start.
   void Finish(std::chrono::milliseconds bound);
 

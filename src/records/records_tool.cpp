@@ -16,6 +16,7 @@
 #include "records/record_uuid.h"
 #include "records/report_page.h"
 #include "records/server_store.h"
+#include "records/shown_text.h"
 #include "records/sqlite_record_store.h"
 #include "records/whole_file.h"
 
@@ -145,7 +146,7 @@ std::string ContinuationNote(const std::string& db) {
 }
 
 int Problem(const std::string& error, const std::string& db, std::ostream& err) {
-  err << kProgram << ": " << error << ContinuationNote(db) << '\n';
+  err << kProgram << ": " << EscapeControls(error + ContinuationNote(db)) << '\n';
   return kToolFileProblem;
 }
 
@@ -157,14 +158,16 @@ int Problem(const StoreResult<T>& result, const std::string& db, std::ostream& e
 // After a command that read `db`: one line when later records are in a continuation file.
 int Done(const std::string& db, std::ostream& err) {
   if (const auto later = LaterRecords(db)) {
-    err << kProgram << ": note: records after " << db << " was found damaged are in "
-        << later->string() << " (read it with --db " << later->string() << ")\n";
+    err << kProgram << ": note: "
+        << EscapeControls("records after " + db + " was found damaged are in " + later->string() +
+                          " (read it with --db " + later->string() + ")")
+        << '\n';
   }
   return kToolOk;
 }
 
 int UsageError(const std::string& message, std::ostream& err) {
-  err << kProgram << ": " << message << " (see --help)\n";
+  err << kProgram << ": " << EscapeControls(message) << " (see --help)\n";
   return kToolUsage;
 }
 
@@ -187,7 +190,7 @@ int Import(RecordStore& store, const std::function<std::string()>& into, const s
     const auto saved = store.SaveAll(batch);
     batch.clear();
     if (!saved.value) {
-      err << kProgram << ": " << saved.error << '\n';
+      err << kProgram << ": " << EscapeControls(saved.error) << '\n';
       err << kProgram << ": " << added << " records imported before line " << batchFirstLine
           << "; that line and the ones after it are not: run the import again once the file "
              "can be written (records already there are kept once)\n";
@@ -195,8 +198,10 @@ int Import(RecordStore& store, const std::function<std::string()>& into, const s
     }
     for (const SavedRecord& record : *saved.value) {
       if (record.startedBeside) {
-        err << kProgram << ": " << record.damagedFile << " is damaged and left as it is; "
-            << "records go to " << *record.startedBeside << '\n';
+        err << kProgram << ": "
+            << EscapeControls(record.damagedFile + " is damaged and left as it is; records go to " +
+                              *record.startedBeside)
+            << '\n';
       }
       ++(record.alreadyKept ? known : added);
     }
@@ -210,7 +215,9 @@ int Import(RecordStore& store, const std::function<std::string()>& into, const s
     std::string error;
     std::optional<RunRecord> record = RecordFromJson(line, error);
     if (!record) {
-      err << kProgram << ": " << file << ", line " << number << ": not a record: " << error << '\n';
+      err << kProgram << ": "
+          << EscapeControls(file + ", line " + std::to_string(number) + ": not a record: " + error)
+          << '\n';
       ++refused;
       continue;
     }
@@ -273,8 +280,8 @@ int RunRecordsTool(const std::vector<std::string>& args, const std::string& defa
   if (server && server->empty()) return UsageError("--server needs a connection string", err);
   if (!server && db.empty()) return UsageError("--db needs a file name", err);
   if (server) {
-    if (const auto unsupported = ServerUnsupported()) {
-      return UsageError("--server: " + *unsupported, err);
+    if (const auto problem = ConnectionProblem(*server)) {
+      return UsageError("--server: " + *problem, err);
     }
   }
   const std::string command = args[at];
@@ -286,9 +293,10 @@ int RunRecordsTool(const std::vector<std::string>& args, const std::string& defa
     store = onServer.store;
   } else {
     store = std::make_shared<SqliteRecordStore>(
-        db, OpenMode::ReadOnly, SqliteStoreOptions{kDefaultBusyWait, [&](const std::string& line) {
-                                                     err << kProgram << ": note: " << line << '\n';
-                                                   }});
+        db, OpenMode::ReadOnly,
+        SqliteStoreOptions{kDefaultBusyWait, [&](const std::string& line) {
+                             err << kProgram << ": note: " << EscapeControls(line) << '\n';
+                           }});
   }
 
   if (command == "init") {
@@ -393,7 +401,7 @@ int RunRecordsTool(const std::vector<std::string>& args, const std::string& defa
                                          FormatUtc(std::chrono::system_clock::now())});
     if (!page.value) return Problem(page, db, err);
     if (const auto problem = WriteWholeFile(html->second, *page.value)) {
-      err << kProgram << ": " << *problem << '\n';
+      err << kProgram << ": " << EscapeControls(*problem) << '\n';
       return kToolFileProblem;
     }
     out << "Report written to " << html->second << '\n';

@@ -2,6 +2,7 @@
 // tool use, and the tool's `init`. A build without it says so in one line.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,13 +18,19 @@ std::optional<std::string> ServerUnsupported();
 struct ServerStore {
   std::shared_ptr<RecordStore> store;  // empty in a build without server support
   std::string shown;                   // the server without its password, for lines and panes
-  // Asks the server to cancel the statement the store runs now; callable from another thread.
-  std::function<void()> cancel;
+  // From another thread: no wait on the server goes on past the given time.
+  std::function<void(std::chrono::steady_clock::time_point)> endBy;
 };
 
+// Why `connection` cannot be used at all (libpq cannot read it), in one line; nothing when it can.
+std::optional<std::string> ConnectionProblem(const std::string& connection);
+
 // `connection`: a libpq connection string or URI; `station`: the name records go under (empty:
-// each record's host). Connects at the store's first call.
-ServerStore MakeServerStore(const std::string& connection, const std::string& station);
+// each record's host); `answerWithin`: how long each statement's answer is waited for (none: as
+// long as the server takes). Connects at the store's first call, within the string's
+// connect_timeout (5 s when it gives none).
+ServerStore MakeServerStore(const std::string& connection, const std::string& station,
+                            std::optional<std::chrono::milliseconds> answerWithin = std::nullopt);
 
 // The tool's `init`: makes or brings up to date the server's tables. One line either way; false
 // when refused.

@@ -7,8 +7,13 @@ std::optional<std::string> ServerUnsupported() {
   return "this build has no records server support (it was built without libpq)";
 }
 
-ServerStore MakeServerStore(const std::string&, const std::string&) {
-  return ServerStore{nullptr, {}, [] {}};
+std::optional<std::string> ConnectionProblem(const std::string&) {
+  return ServerUnsupported();
+}
+
+ServerStore MakeServerStore(const std::string&, const std::string&,
+                            std::optional<std::chrono::milliseconds>) {
+  return ServerStore{nullptr, {}, [](std::chrono::steady_clock::time_point) {}};
 }
 
 bool InitServer(const std::string&, std::string& line) {

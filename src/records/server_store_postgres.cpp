@@ -9,10 +9,18 @@ std::optional<std::string> ServerUnsupported() {
   return std::nullopt;
 }
 
-ServerStore MakeServerStore(const std::string& connection, const std::string& station) {
-  auto store = std::make_shared<PostgresRecordStore>(connection, ServerStoreOptions{station});
+std::optional<std::string> ConnectionProblem(const std::string& connection) {
+  if (ShownServer(connection) != kUnreadableConnection) return std::nullopt;
+  return "not a connection string or URI that libpq can read";
+}
+
+ServerStore MakeServerStore(const std::string& connection, const std::string& station,
+                            std::optional<std::chrono::milliseconds> answerWithin) {
+  auto store =
+      std::make_shared<PostgresRecordStore>(connection, ServerStoreOptions{station, answerWithin});
   std::string shown = store->Shown();
-  return ServerStore{store, std::move(shown), [store] { store->CancelRunning(); }};
+  return ServerStore{store, std::move(shown),
+                     [store](std::chrono::steady_clock::time_point time) { store->EndBy(time); }};
 }
 
 bool InitServer(const std::string& connection, std::string& line) {

@@ -5,6 +5,8 @@
 #   postgres_server.sh stop DIR     stop it and remove the cluster
 #   postgres_server.sh halt DIR     stop it, keeping the cluster (a test's server going away)
 #   postgres_server.sh resume DIR   start the kept cluster again
+#   postgres_server.sh pause DIR    stop (SIGSTOP) the server's processes: a server that hangs
+#   postgres_server.sh unpause DIR  let them go on (SIGCONT)
 # It listens on a Unix socket in a short folder of its own and on 127.0.0.1 at a free port (where
 # a password is asked: scram-sha-256); the socket trusts its local users. The server runs as an
 # unprivileged user: as root (CI) as nobody, through setpriv. `start` exits 77 (skipped) where
@@ -41,10 +43,20 @@ free_port() {
   exit 1
 }
 
+# Sends $1 to the postmaster and its children (the backends and the server's own workers).
+signal_server() {
+  local pid
+  [ -f "$DATA/postmaster.pid" ] || return 0
+  pid="$(head -n 1 "$DATA/postmaster.pid")"
+  kill "-$1" "$pid" 2>/dev/null || true
+  for child in $(pgrep -P "$pid"); do kill "-$1" "$child" 2>/dev/null || true; done
+}
+
 stop_server() {
   [ -f "$state" ] || return 0
   # shellcheck disable=SC1090
   . "$state"
+  signal_server CONT  # a paused server would never stop
   if [ -f "$DATA/postmaster.pid" ]; then
     run "$PGBIN/pg_ctl" -D "$DATA" -m fast -w stop >/dev/null 2>&1 || true
   fi
@@ -105,6 +117,14 @@ ENV
     . "$state"
     run "$PGBIN/pg_ctl" -D "$DATA" -l "$dir/server.log" -w start >/dev/null
     ;;
+  pause)
+    . "$state"
+    signal_server STOP
+    ;;
+  unpause)
+    . "$state"
+    signal_server CONT
+    ;;
   stop)
     stop_server
     if [ -f "$state" ]; then
@@ -115,7 +135,7 @@ ENV
     fi
     ;;
   *)
-    echo "usage: $0 start|stop|halt|resume DIR" >&2
+    echo "usage: $0 start|stop|halt|resume|pause|unpause DIR" >&2
     exit 64
     ;;
 esac

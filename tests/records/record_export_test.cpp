@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "records/record_export.h"
 #include "records/windows1252.h"
@@ -44,6 +47,34 @@ TEST(ExportCsv, QuotesFieldsThatHoldSeparators) {
   std::ostringstream out;
   records::ExportCsv({record}, out);
   EXPECT_THAT(out.str(), ::testing::HasSubstr(",\"line \"\"A\"\", bench 3\","));
+}
+
+TEST(ExportCsv, TextThatASpreadsheetWouldRunIsKeptAsTextAndNumbersStayNumbers) {
+  // Each text column given a value that a spreadsheet would take for a formula.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+      {"+1+2", "\"'+1+2\""},
+      {"-2+3", "\"'-2+3\""},
+      {"@SUM(A1)", "\"'@SUM(A1)\""},
+      {"bench=3", "bench=3"},
+  };
+  for (const auto& [text, field] : cases) {
+    records::RunRecord record = PassingRecord();
+    record.identity.host = text;
+    record.identity.scenario = text;
+    record.identity.durationMs = -5;  // a number: never guarded
+    std::ostringstream out;
+    records::ExportCsv({record}, out);
+    const std::string row = out.str().substr(out.str().find("\r\n") + 2);
+    EXPECT_THAT(row, ::testing::HasSubstr(",-5," + field + ",")) << text;  // duration, host
+    EXPECT_THAT(row, ::testing::HasSubstr(",1," + field + ",")) << text;   // simulated, scenario
+  }
+}
+
+TEST(ExportCsv, StartsWithAByteOrderMarkForSpreadsheets) {
+  std::ostringstream out;
+  records::ExportCsv({PassingRecord()}, out);
+  EXPECT_THAT(out.str(), ::testing::StartsWith("\xEF\xBB\xBFid,uuid,started,"));
 }
 
 TEST(RecordJson, TextThatIsNotUtf8IsReadAsWindows1252) {

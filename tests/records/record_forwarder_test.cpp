@@ -6,19 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <mutex>
-#include <sstream>
 #include <thread>
 
+#include "forwarder_fixture.h"
 #include "raw_connection.h"
-#include "records/record_forwarder.h"
-#include "records/record_uuid.h"
-#include "records/records_tool.h"
-#include "records/sqlite_record_store.h"
 #include "records_server.h"
-#include "sample_records.h"
-#include "temp_folder.h"
 
 namespace station::testing {
 namespace {
@@ -39,96 +31,6 @@ TEST(RetryWait, GrowsFromASecondToAMinute) {
     EXPECT_EQ(records::RetryWait(failures), wait) << failures << " failures";
   }
 }
-
-// A steady clock that moves only when the test moves it.
-class TestClock {
- public:
-  records::ForwarderClock Clock() {
-    return [this] {
-      return std::chrono::steady_clock::time_point(std::chrono::milliseconds(now_.load()));
-    };
-  }
-  void Advance(std::chrono::milliseconds by) { now_ += by.count(); }
-
- private:
-  std::atomic<std::int64_t> now_{3600000};  // milliseconds
-};
-
-class Lines {
- public:
-  RecordForwarder::Report Sink() {
-    return [this](const std::string& line) {
-      std::lock_guard lock(mutex_);
-      lines_.push_back(line);
-    };
-  }
-  std::vector<std::string> Get() {
-    std::lock_guard lock(mutex_);
-    return lines_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
-};
-
-// A station's local file with records in it, and its forwarder to the test's database.
-class ForwarderTest : public ServerTest {
- protected:
-  void SetUp() override {
-    ServerTest::SetUp();
-    if (IsSkipped()) return;
-    std::ostringstream out;
-    std::ostringstream err;
-    ASSERT_EQ(records::RunRecordsTool({"--server", database, "init"}, "", out, err), 0)
-        << err.str();
-  }
-
-  void SaveLocally(int count) {
-    records::SqliteRecordStore store(file, records::OpenMode::ReadWrite);
-    for (int i = 0; i < count; ++i) {
-      records::RunRecord record = i % 2 == 0 ? PassingRecord() : StuckLineRecord();
-      record.identity.uuid = records::NewUuid();
-      ASSERT_TRUE(store.Save(record).value);
-    }
-  }
-
-  std::unique_ptr<RecordForwarder> Forwarder(const std::string& connection) {
-    return std::make_unique<RecordForwarder>(file, records::MakeServerStore(connection, "line2-a"),
-                                             lines.Sink(), clock.Clock());
-  }
-
-  std::string OnServer(const std::string& sql) { return RecordsServer::Sql(database, sql); }
-  std::string Forwarded() { return RawConnection(file).Text("SELECT count(*) FROM forwarded"); }
-
-  // Each local record is on the server, equal to it in every field.
-  void ExpectServerHoldsTheLocalRecords() {
-    records::SqliteRecordStore local(file, records::OpenMode::ReadOnly);
-    auto onServer = records::MakeServerStore(database, {});
-    std::vector<records::RunRecord> localRecords;
-    std::vector<records::RunRecord> serverRecords;
-    ASSERT_TRUE(
-        local.Export({}, true, [&](const records::RunRecord& r) { localRecords.push_back(r); })
-            .value);
-    ASSERT_TRUE(
-        onServer.store
-            ->Export({}, true, [&](const records::RunRecord& r) { serverRecords.push_back(r); })
-            .value);
-    ASSERT_EQ(serverRecords.size(), localRecords.size());
-    for (std::size_t i = 0; i < localRecords.size(); ++i) {
-      const auto whole = onServer.store->Get(serverRecords[i].identity.id);
-      ASSERT_TRUE(whole.value) << whole.error;
-      records::RunRecord expected = local.Get(localRecords[i].identity.id).value.value();
-      expected.identity.id = whole.value->identity.id;
-      EXPECT_EQ(*whole.value, expected) << "record " << i;
-    }
-  }
-
-  TempFolder folder;
-  std::filesystem::path file = folder / "records.sqlite";
-  Lines lines;
-  TestClock clock;
-};
 
 TEST_F(ForwarderTest, SendsEverySavedRecordOnceAndMarksIt) {
   SaveLocally(3);
@@ -273,6 +175,32 @@ TEST_F(ForwarderTest, ANewerSchemaStopsForwardingWithOneLineAndLocalRecordsGoOn)
                                                  "to version 2); forwarding stops")));
   EXPECT_EQ(OnServer("SELECT count(*) FROM runs"), "0");
   EXPECT_EQ(RawConnection(file).Text("SELECT count(*) FROM runs"), "2");
+}
+
+// A Latin-1 scenario file name and station name (as a settings file may hold them) reach the
+// server as UTF-8, read as the export reads them, and the records after them follow.
+TEST_F(ForwarderTest, Latin1TextReachesTheServerAsUtf8) {
+  {
+    records::SqliteRecordStore store(file, records::OpenMode::ReadWrite);
+    records::RunRecord record = PassingRecord();
+    record.identity.uuid = records::NewUuid();
+    record.identity.scenario =
+        "pr\xFC"
+        "fung.json";
+    ASSERT_TRUE(store.Save(record).value);
+  }
+  SaveLocally(1);
+  RecordForwarder forwarder(file,
+                            records::MakeServerStore(database,
+                                                     "linie-s\xFC"
+                                                     "d"),
+                            lines.Sink(), clock.Clock());
+  EXPECT_EQ(forwarder.WaitUntilIdle(), Forwarding::Working);
+  EXPECT_EQ(OnServer("SELECT count(*) FROM runs WHERE station = 'linie-s\u00FCd'"), "2");
+  EXPECT_EQ(OnServer("SELECT scenario FROM runs WHERE scenario IS NOT NULL ORDER BY id LIMIT 1"),
+            "pr\u00FC"
+            "fung.json");
+  EXPECT_EQ(Forwarded(), "2");
 }
 
 TEST_F(ForwarderTest, FinishSendsWhatIsPendingWithinItsTime) {

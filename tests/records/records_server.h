@@ -21,12 +21,24 @@ inline constexpr const char* kServerPassword = "Pa55-word-of-the-tests";
 
 class RecordsServer {
  public:
+  // The fixture's server.
   RecordsServer() {
     const char* dir = std::getenv("STATION_RECORDS_SERVER_DIR");
     if (dir == nullptr) {
       why_ = "not started by the test fixture (run the test through ctest)";
       return;
     }
+    Read(dir);
+  }
+
+  // A server started in `dir` by postgres_server.sh.
+  explicit RecordsServer(const std::string& dir) { Read(dir); }
+
+  // The script that starts and stops these servers, found through the fixture's server.
+  const std::string& Script() const { return script_; }
+
+ private:
+  void Read(const std::string& dir) {
     dir_ = dir;
     std::ifstream in(dir_ + "/server.env");
     for (std::string line; std::getline(in, line);) {
@@ -40,6 +52,7 @@ class RecordsServer {
     script_ = values_.at("SCRIPT");
   }
 
+ public:
   // Why there is no server; empty when there is one.
   const std::string& Unavailable() const { return why_; }
 
@@ -74,8 +87,11 @@ class RecordsServer {
   }
 
   // The server goes away, and comes back (its data kept).
-  void Halt() { Script("halt"); }
-  void Resume() { Script("resume"); }
+  void Halt() { Run("halt"); }
+  void Resume() { Run("resume"); }
+  // Its processes stopped (SIGSTOP), as a hung server's; and let go on.
+  void Pause() { Run("pause"); }
+  void Unpause() { Run("unpause"); }
 
   // Runs `sql` on a connection of its own; the first column of each row, joined by newlines.
   static std::string Sql(const std::string& connection, const std::string& sql) {
@@ -92,7 +108,7 @@ class RecordsServer {
   }
 
  private:
-  void Script(const char* command) {
+  void Run(const char* command) {
     const std::string line = script_ + " " + command + " '" + dir_ + "'";
     ASSERT_EQ(std::system(line.c_str()), 0) << line;
   }

@@ -4,9 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "records/postgres_connection.h"
 #include "records/postgres_record_store.h"
@@ -65,6 +68,47 @@ TEST(ShownServer, NeverHoldsThePassword) {
   }
   EXPECT_EQ(records::ShownServer("host=db.example password='S3cret-x"),
             "(a connection string libpq cannot read)");
+}
+
+TEST(ShownServer, ShowsControlCharactersEscaped) {
+  const std::string shown =
+      records::ShownServer("host=db.example dbname='rec\nords: FAIL\x1B[2J' user=station");
+  EXPECT_EQ(shown, "host=db.example dbname=rec\\nords: FAIL\\x1B[2J user=station");
+}
+
+// A connection string that libpq cannot read is refused at the start, in one line, by each
+// program that takes one; no password of it is shown.
+TEST(UnreadableServer, IsRefusedAtTheStartInOneLine) {
+  TempFolder folder;
+  const std::string unreadable = "host=db password='S3cret-x";
+  std::filesystem::create_directories(folder / "Velmar");
+  std::ofstream(folder / "Velmar" / "fast-production-test.conf")
+      << "[records]\nserver=" << unreadable << "\n";
+  const std::string err = (folder / "err.txt").string();
+  const std::string status = (folder / "status.txt").string();
+  const std::vector<std::pair<std::string, std::string>> programs = {
+      {std::string(STATION_SIM_PROGRAM) + " --headless --runs 1 --records-server \"" + unreadable +
+           "\"",
+       "fast-production-test-sim: --records-server: not a connection string or URI that libpq "
+       "can read\n"},
+      {"XDG_CONFIG_HOME='" + folder.path().string() + "' XDG_DATA_HOME='" + folder.path().string() +
+           "' " + std::string(STATION_PRODUCTION_PROGRAM) + " --headless --runs 1",
+       "fast-production-test: the records/server setting: not a connection string or URI that "
+       "libpq can read\n"},
+  };
+  for (const auto& [command, line] : programs) {
+    const std::string run = command + " >/dev/null 2>'" + err + "'; echo $? >'" + status + "'";
+    ASSERT_EQ(std::system(run.c_str()), 0) << run;
+    std::ifstream said(err);
+    std::ifstream exited(status);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(said), {}), line) << command;
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(exited), {}), "64\n") << command;
+  }
+  const ToolRun tool = Tool({"--server", unreadable, "list"});
+  EXPECT_EQ(tool.status, records::kToolUsage);
+  EXPECT_EQ(tool.err,
+            "fast-production-test-records: --server: not a connection string or URI that libpq "
+            "can read (see --help)\n");
 }
 
 class ServerStoreTest : public ServerTest {

@@ -121,7 +121,7 @@ const OutputCase kOutputCases[] = {
     {"ListOfAnUnknownProduct", {"list", "--product", "unknown"}, ""},
     {"ExportOfAnotherProduct",
      {"export", "--product", "27203", "--format", "csv"},
-     "id,uuid,started,ended,duration_ms,host,program,version,simulated,scenario,"
+     "\xEF\xBB\xBFid,uuid,started,ended,duration_ms,host,program,version,simulated,scenario,"
      "reference_index,reference_product_id,uut_index,uut_product_id,check_dio_config,"
      "check_slow_dio,check_fifo_size,verbose_log,clock_mhz,selection,tests,overall,ending,"
      "ref_disconnected,uut_disconnected,lockup_threads,lockup_board,lockup_board_name,"
@@ -256,7 +256,7 @@ TEST_F(RecordsToolTest, ExportsOneJsonObjectOrCsvRowPerRecord) {
                                  "0x6A43,1,0x6A40,1,1,0,0,1,listed,0 1 2 3,PASS,completed,0,0,none"
                                  ",,,,,,,Basic Config: PASS; Stream open/close: PASS; Slow DIO "
                                  "pass 1: PASS; Slow DIO pass 2: PASS; Fast DIO test 0: PASS\r\n"));
-  EXPECT_THAT(csv.out, StartsWith("id,uuid,started,"));
+  EXPECT_THAT(csv.out, StartsWith("\xEF\xBB\xBFid,uuid,started,"));
 }
 
 struct RefusalCase {
