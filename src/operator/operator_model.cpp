@@ -184,6 +184,10 @@ std::optional<VerdictLines> OperatorModel::LastVerdictLines() const {
   return std::nullopt;
 }
 
+void OperatorModel::WaitForRecords() {
+  if (recorder_ != nullptr) recorder_->WaitUntilSaved();
+}
+
 void OperatorModel::DetectionTick() {
   CheckTimeTimer(station_, *this);
 }

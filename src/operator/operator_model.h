@@ -101,6 +101,10 @@ class OperatorModel final : public Console {
   ClickResult ClickTest(TestButton button);
   // The 100 ms detection tick.
   void DetectionTick();
+  // Returns once the records of every run so far are saved, or kept to be tried again. A driver
+  // that clicks run after run waits here, so that records never pile up in memory faster than
+  // they can be saved.
+  void WaitForRecords();
 
   // The station is going: no detection tick starts again, and the threads' queue is closed.
   // Safe to call twice.

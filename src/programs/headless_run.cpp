@@ -111,6 +111,8 @@ int RunHeadless(OperatorModel& model, const HeadlessActions& actions, std::ostre
       status = *end;
       break;
     }
+    // A verbose run's record takes longer to save than the next run takes to run.
+    model.WaitForRecords();
     model.DetectionTick();
   }
   if (actions.detailFile) WriteDetailFile(model.station(), *actions.detailFile, status, err);

@@ -10,8 +10,9 @@ namespace station {
 int RunHeadlessStation(StationStart start, const HeadlessActions& actions) {
   MemoryPane resultPane;
   // The detail pane starts as the window's does, and is bounded as the window's is: a station left
-  // running verbose runs must not grow without end.
-  MemoryPane detailPane({"Memo1"}, kDetailPaneMaxLines);
+  // running verbose runs must not grow without end. Unless it is to be written to a file at the
+  // end, it keeps no line at all: each run's record takes its own copy as the lines come.
+  MemoryPane detailPane({"Memo1"}, actions.detailFile ? kDetailPaneMaxLines : 0);
   OperatorModel model({.library = std::move(start.library),
                        .boardLibraryProblem = std::move(start.boardLibraryProblem)},
                       resultPane, detailPane);

@@ -124,5 +124,25 @@ TEST_F(LogTest, TheDetailCopyHoldsTheLinesFromItsStartToItsTaking) {
   EXPECT_EQ(detail.Lines(), (Lines{"Memo1", "before", "a", "b", "queued", "after"}));
 }
 
+// A bounded pane keeps its newest lines; an index taken before the oldest went never marks the
+// line that took its place.
+TEST(BoundedMemoryPane, KeepsTheNewestLinesAndRenumbers) {
+  MemoryPane pane({"first"}, 3);
+  MemoryPane detail;
+  Log log(pane, detail);
+  const LineIndex second = log.LogLine("second");
+  log.LogLine("third");
+  EXPECT_EQ(pane.Lines(), (std::vector<std::string>{"first", "second", "third"}));
+  log.LogLine("fourth\r\nfifth");
+  EXPECT_EQ(pane.Lines(), (std::vector<std::string>{"third", "fourth", "fifth"}));
+  log.MarkLine(second, true);
+  EXPECT_EQ(pane.Lines(), (std::vector<std::string>{"third", "fourth", "fifth"}));
+
+  MemoryPane none({"Memo1"}, 0);  // keeps nothing at all
+  Log quiet(pane, none);
+  quiet.LogDetail("a line nobody will read");
+  EXPECT_EQ(none.LineCount(), 0);
+}
+
 }  // namespace
 }  // namespace station
