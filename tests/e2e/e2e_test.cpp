@@ -1,6 +1,7 @@
 // The simulated-bench program as an operator's script would run it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -32,6 +33,28 @@ TEST(EndToEndTest, EachBenchGivesItsPaneAndVerdict) {
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_TRUE(outcome.err.empty()) << outcome.err.front();
     ExpectSamePane(outcome.out, Expected(c.scenario));
+  }
+}
+
+// The reference board unplugged in the middle of Fast DIO: the run ends as its disconnection at
+// once, never as a lock-up blamed on the board under test 32 seconds later.
+TEST(EndToEndTest, ABoardUnpluggedDuringFastDioIsTheOneBlamed) {
+  const auto bench = test_support::FreshTestFolder() / "unplug-during-fast-dio.json";
+  std::ofstream(bench) << R"({"timing": "ideal",
+    "boards": [{"index": 0, "product_id": "0x6A43", "eeprom": "01 D0 01 61"},
+               {"index": 1, "product_id": "0x6A40"}],
+    "cable": [0, 1],
+    "faults": [{"type": "unplug", "board": 0, "after_calls": 20}]})";
+  const Outcome outcome = RunSim({"--scenario", bench.string(), "--headless", "--list", "0,1,2,3"});
+  EXPECT_EQ(outcome.status, 1);
+  const auto has = [&](const std::string& line) {
+    return std::find(outcome.out.begin(), outcome.out.end(), line) != outcome.out.end();
+  };
+  EXPECT_TRUE(has("Reference board disconnected.")) << outcome.out.size();
+  EXPECT_FALSE(has("Board under test disconnected."));
+  EXPECT_TRUE(has("Fast DIO: FAIL"));
+  for (const std::string& line : outcome.out) {
+    EXPECT_EQ(line.find("locked up"), std::string::npos) << line;
   }
 }
 
