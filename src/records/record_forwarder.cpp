@@ -190,7 +190,10 @@ RecordForwarder::PassResult RecordForwarder::SendPending() {
 void RecordForwarder::SetAsideRefused(std::int64_t id, const RunRecord& record,
                                       const std::string& error) {
   const std::filesystem::path side = RefusedRecordsFile(localFile_);
-  const SetAsideResult setAside = SetAside(side, record);
+  // Under the station's name, so that an import puts it where the forwarder would have.
+  RunRecord named = record;
+  if (!server_.station.empty()) named.identity.station = server_.station;
+  const SetAsideResult setAside = SetAside(side, named);
   std::string where;
   switch (setAside.outcome) {
     case SetAsideOutcome::Written:

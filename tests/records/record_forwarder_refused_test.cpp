@@ -124,7 +124,7 @@ TEST_P(RefusedRecordTest, IsSetAsideOnceAndTheOthersAreForwarded) {
         << err.str();
     EXPECT_THAT(err.str(), IsEmpty());
   }
-  EXPECT_EQ(OnServer("SELECT count(*) FROM runs WHERE uuid = '" + uuid + "'"), "1");
+  EXPECT_EQ(OnServer("SELECT station FROM runs WHERE uuid = '" + uuid + "'"), "line2-a");
   EXPECT_EQ(OnServerWithMarker(), "1");
 }
 
