@@ -160,6 +160,7 @@ void PostgresConnection::Fail(const std::string& message) {
   // A server or libpq may quote the connection string back: its password never goes further,
   // nor a control character of whatever it quotes.
   error_ = EscapeControls(MaskPasswords(message));
+  errorState_.clear();
 }
 
 void PostgresConnection::EndBy(Clock::time_point time) {
@@ -295,6 +296,7 @@ std::optional<PgRows> PostgresConnection::Answer(Clock::time_point until) {
   // As PQexec: the last result, or the first error (the statements after it are not run).
   std::optional<PgRows> rows;
   std::optional<std::string> error;
+  std::string state;
   for (;;) {
     while (PQisBusy(conn_) != 0) {
       if (Await(SocketDirection::Read, until, limit) == Waited::Failed) return std::nullopt;
@@ -312,7 +314,11 @@ std::optional<PgRows> PostgresConnection::Answer(Clock::time_point until) {
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
       rows.emplace(raw);
     } else {
-      if (!error) error = OneLine(PQresultErrorMessage(raw));
+      if (!error) {
+        error = OneLine(PQresultErrorMessage(raw));
+        const char* code = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
+        if (code != nullptr) state = code;
+      }
       PQclear(raw);
     }
   }
@@ -320,6 +326,8 @@ std::optional<PgRows> PostgresConnection::Answer(Clock::time_point until) {
     std::string reason = error.value_or("the server gave no reason");
     if (reason == "the server gave no reason") reason = OneLine(PQerrorMessage(conn_));
     Fail(reason);
+    // What the server said about the statement, unless the connection broke since.
+    if (IsOpen()) errorState_ = state;
     return std::nullopt;
   }
   return rows;

@@ -96,6 +96,9 @@ class PostgresConnection {
 
   // The last failure, one line, without the password.
   const std::string& Error() const { return error_; }
+  // The SQLSTATE the server gave for the last failure; empty when it gave none (the connection
+  // was lost, or the failure was never the server's).
+  const std::string& ErrorState() const { return errorState_; }
 
  private:
   enum class Waited { Ready, Failed };
@@ -112,6 +115,7 @@ class PostgresConnection {
   std::atomic<std::chrono::steady_clock::rep> endBy_{
       std::chrono::steady_clock::time_point::max().time_since_epoch().count()};
   std::string error_;
+  std::string errorState_;
 };
 
 // A transaction that rolls back unless committed.

@@ -55,6 +55,9 @@ class PostgresRecordStore final : public RecordStore {
   std::optional<Unready> Connect();
   // The failure of the last statement, naming the server.
   std::string Failure() const;
+  // What the last statement's failure says of a record being saved: refused for what it holds,
+  // or a server that cannot take records now.
+  StoreProblem Refusal() const;
 
   std::string connection_string_;
   std::string shown_;

@@ -15,6 +15,12 @@ namespace {
 // The server's runs table has every column: the select list of the current local schema.
 constexpr int kAllRunColumns = 2;  // as RunSelectList counts: every column, uuid included
 
+// The runs columns a record is read from: those of a local file, then the station's name.
+std::string ServerRunSelect() {
+  return RunSelectList(kAllRunColumns) + ", r.station";
+}
+constexpr int kStationColumn = static_cast<int>(kRunColumns.size()) + 1;
+
 // Rows fetched at a time by the export.
 constexpr int kExportBatch = 200;
 
@@ -47,6 +53,7 @@ std::string Where(const RecordFilter& filter, std::vector<PgParam>& params,
   if (filter.until) term("r.started < $", PgParam::Text(*filter.until));
   if (filter.verdict) term("r.overall = $", PgParam::Text(std::string(Name(*filter.verdict))));
   if (filter.host) term("r.host = $", PgParam::Text(*filter.host));
+  if (filter.station) term("r.station = $", PgParam::Text(*filter.station));
   if (filter.product) term("r.uut_product_id = $", PgParam::Number(*filter.product));
   if (filter.productUnknown) terms.emplace_back("r.uut_product_id IS NULL");
   if (!more.empty()) terms.push_back(more);
@@ -56,8 +63,8 @@ std::string Where(const RecordFilter& filter, std::vector<PgParam>& params,
 }
 
 bool Filters(const RecordFilter& filter) {
-  return filter.since || filter.until || filter.verdict || filter.host || filter.product ||
-         filter.productUnknown;
+  return filter.since || filter.until || filter.verdict || filter.host || filter.station ||
+         filter.product || filter.productUnknown;
 }
 
 // For a table of rows per run: the join to runs and the filter, or only `more` without a filter.
@@ -114,6 +121,12 @@ bool ReadLists(PostgresConnection& connection, RunRecord& record, bool withResul
   return true;
 }
 
+RunRecord ReadServerRow(const PgRow& row) {
+  RunRecord record = ReadRunRow(row);
+  record.identity.station = row.Text(kStationColumn);
+  return record;
+}
+
 void CountBits(std::uint32_t mask, std::int64_t count, LinesFigures& lines,
                std::int64_t LineFigures::*field) {
   for (std::size_t bit = 0; bit < lines.size(); ++bit) {
@@ -127,8 +140,8 @@ StoreResult<std::vector<RecordSummary>> PostgresRecordStore::List(const RecordFi
   using Result = StoreResult<std::vector<RecordSummary>>;
   if (const auto unready = Connect()) return Result::Failure(unready->problem, unready->error);
   std::vector<PgParam> params;
-  std::string sql = "SELECT " + RunSelectList(kAllRunColumns) + " FROM runs r" +
-                    Where(filter, params) + " ORDER BY r.id DESC";
+  std::string sql = "SELECT " + ServerRunSelect() + " FROM runs r" + Where(filter, params) +
+                    " ORDER BY r.started DESC, r.id DESC";
   if (filter.limit) {
     params.push_back(PgParam::Number(*filter.limit));
     sql += " LIMIT $" + std::to_string(params.size());
@@ -137,7 +150,7 @@ StoreResult<std::vector<RecordSummary>> PostgresRecordStore::List(const RecordFi
   if (!rows) return Result::Failure(StoreProblem::Unusable, Failure());
   std::vector<RecordSummary> summaries;
   for (int i = 0; i < rows->Count(); ++i) {
-    const RunRecord record = ReadRunRow(PgRow{*rows, i});
+    const RunRecord record = ReadServerRow(PgRow{*rows, i});
     summaries.push_back(
         RecordSummary{record.identity, record.outcome.verdict, record.outcome.ending});
   }
@@ -147,15 +160,14 @@ StoreResult<std::vector<RecordSummary>> PostgresRecordStore::List(const RecordFi
 StoreResult<RunRecord> PostgresRecordStore::Get(std::int64_t id) {
   using Result = StoreResult<RunRecord>;
   if (const auto unready = Connect()) return Result::Failure(unready->problem, unready->error);
-  const auto rows =
-      connection_.Query("SELECT " + RunSelectList(kAllRunColumns) + " FROM runs r WHERE r.id = $1",
-                        {PgParam::Number(id)});
+  const auto rows = connection_.Query(
+      "SELECT " + ServerRunSelect() + " FROM runs r WHERE r.id = $1", {PgParam::Number(id)});
   if (!rows) return Result::Failure(StoreProblem::Unusable, Failure());
   if (rows->Count() == 0) {
     return Result::Failure(StoreProblem::NotFound,
                            "no record " + std::to_string(id) + " on records server " + shown_);
   }
-  RunRecord record = ReadRunRow(PgRow{*rows, 0});
+  RunRecord record = ReadServerRow(PgRow{*rows, 0});
   if (!ReadLists(connection_, record, true, true)) {
     return Result::Failure(StoreProblem::Unusable, Failure());
   }
@@ -171,9 +183,8 @@ StoreResult<std::int64_t> PostgresRecordStore::Export(const RecordFilter& filter
   PgTransaction transaction(connection_);
   std::vector<PgParam> params;
   if (!transaction.Begin() ||
-      !connection_.Query("DECLARE records_export NO SCROLL CURSOR FOR SELECT " +
-                             RunSelectList(kAllRunColumns) + " FROM runs r" +
-                             Where(filter, params) + " ORDER BY r.id",
+      !connection_.Query("DECLARE records_export NO SCROLL CURSOR FOR SELECT " + ServerRunSelect() +
+                             " FROM runs r" + Where(filter, params) + " ORDER BY r.started, r.id",
                          params)) {
     return Result::Failure(StoreProblem::Unusable, Failure());
   }
@@ -183,7 +194,7 @@ StoreResult<std::int64_t> PostgresRecordStore::Export(const RecordFilter& filter
         connection_.Query("FETCH " + std::to_string(kExportBatch) + " FROM records_export");
     if (!rows) return Result::Failure(StoreProblem::Unusable, Failure());
     for (int i = 0; i < rows->Count(); ++i) {
-      RunRecord record = ReadRunRow(PgRow{*rows, i});
+      RunRecord record = ReadServerRow(PgRow{*rows, i});
       if (!ReadLists(connection_, record, withResultPane, false)) {
         return Result::Failure(StoreProblem::Unusable, Failure());
       }

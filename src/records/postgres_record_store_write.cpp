@@ -8,6 +8,7 @@
 #include "records/postgres_schema.h"
 #include "records/record_uuid.h"
 #include "records/run_columns.h"
+#include "records/statement_failure.h"
 #include "records/windows1252.h"
 
 namespace station::records {
@@ -150,6 +151,12 @@ std::string PostgresRecordStore::Failure() const {
   return "records server " + shown_ + ": " + connection_.Error();
 }
 
+StoreProblem PostgresRecordStore::Refusal() const {
+  return ClassifyFailure(connection_.ErrorState()) == StatementFailure::RecordRefused
+             ? StoreProblem::Refused
+             : StoreProblem::Unusable;
+}
+
 std::optional<PostgresRecordStore::Unready> PostgresRecordStore::Connect() {
   if (!connection_.IsOpen()) {
     checked_ = false;
@@ -193,12 +200,15 @@ StoreResult<std::vector<SavedRecord>> PostgresRecordStore::SaveAll(
   }
   for (const RunRecord& record : records) {
     const std::string uuid = record.identity.uuid.empty() ? NewUuid() : record.identity.uuid;
-    const std::string& station = options_.station.empty() ? record.identity.host : options_.station;
+    // The forwarder's name first; else the one an import's record came under, else its host.
+    const std::string& station = !options_.station.empty()
+                                     ? options_.station
+                                     : record.identity.station.value_or(record.identity.host);
     const auto inserted = InsertRecord(connection_, record, station, uuid);
-    if (!inserted) return Result::Failure(StoreProblem::Unusable, Failure());
+    if (!inserted) return Result::Failure(Refusal(), Failure());
     saved.push_back(SavedRecord{inserted->id, inserted->alreadyKept, std::nullopt, {}});
   }
-  if (!transaction.Commit()) return Result::Failure(StoreProblem::Unusable, Failure());
+  if (!transaction.Commit()) return Result::Failure(Refusal(), Failure());
   return Result::Success(std::move(saved));
 }
 

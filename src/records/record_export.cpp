@@ -116,6 +116,9 @@ RunRecord RecordFrom(const Json& json) {
   who.ended = json.at("ended").get<std::string>();
   who.durationMs = json.at("duration_ms").get<std::int64_t>();
   who.host = json.at("host").get<std::string>();
+  if (const auto station = json.find("station"); station != json.end() && station->is_string()) {
+    who.station = station->get<std::string>();
+  }
   who.program = json.at("program").get<std::string>();
   who.version = json.at("version").get<std::string>();
   who.simulated = json.at("simulated").get<bool>();
@@ -177,6 +180,7 @@ std::string RecordJson(const RunRecord& record, bool withDetail) {
   json["ended"] = who.ended;
   json["duration_ms"] = who.durationMs;
   json["host"] = ExportText(who.host);
+  json["station"] = who.station ? Json(ExportText(*who.station)) : Json(nullptr);
   json["program"] = ExportText(who.program);
   json["version"] = ExportText(who.version);
   json["simulated"] = who.simulated;
@@ -247,7 +251,7 @@ void CsvHeader(std::ostream& out) {
   // The byte order mark tells a spreadsheet that the file is UTF-8 (without it, Excel reads it
   // as the machine's code page and garbles every non-ASCII name).
   out << "\xEF\xBB\xBF"
-         "id,uuid,started,ended,duration_ms,host,program,version,simulated,scenario,"
+         "id,uuid,started,ended,duration_ms,host,station,program,version,simulated,scenario,"
          "reference_index,reference_product_id,uut_index,uut_product_id,check_dio_config,"
          "check_slow_dio,check_fifo_size,verbose_log,clock_mhz,selection,tests,overall,ending,"
          "ref_disconnected,uut_disconnected,lockup_threads,lockup_board,lockup_board_name,"
@@ -285,6 +289,7 @@ void CsvRow(const RunRecord& record, std::ostream& out) {
       {who.ended, T},
       {std::to_string(who.durationMs), V},
       {ExportText(who.host), T},
+      {ExportText(who.station.value_or("")), T},
       {ExportText(who.program), T},
       {ExportText(who.version), T},
       {Flag(who.simulated), V},

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "records/refused_records.h"
+#include "records/shown_text.h"
+
 namespace station::records {
 
 namespace {
@@ -132,6 +135,7 @@ RecordForwarder::PassResult RecordForwarder::SendPending() {
   if (file != sendingFrom_) {
     sendingFrom_ = file;
     sentUpTo_ = 0;
+    refused_.clear();
   }
   std::error_code ignored;
   if (!std::filesystem::is_regular_file(file, ignored)) return {};  // nothing saved yet
@@ -142,7 +146,12 @@ RecordForwarder::PassResult RecordForwarder::SendPending() {
     if (ids.value->empty()) return {};
     PassResult result;
     std::vector<std::int64_t> sent;
+    std::int64_t done = sentUpTo_;  // sent or refused, up to this number
     for (const std::int64_t id : *ids.value) {
+      if (refused_.contains(id)) {
+        done = id;
+        continue;
+      }
       if (OutOfTime()) {
         result = PassResult{Pass::OutOfTime, {}};
         break;
@@ -153,22 +162,53 @@ RecordForwarder::PassResult RecordForwarder::SendPending() {
         break;
       }
       const auto saved = server_.store->Save(*record.value);
+      if (!saved.value && saved.problem == StoreProblem::Refused) {
+        SetAsideRefused(id, *record.value, saved.error);
+        refused_.insert(id);
+        done = id;
+        continue;
+      }
       if (!saved.value) {
         result = PassResult{saved.problem == StoreProblem::Newer ? Pass::Refused : Pass::Failed,
                             saved.error};
         break;
       }
       sent.push_back(id);
+      done = id;
     }
     // Marked once sent: a mark lost here only sends the record again, and the server keeps it
     // once.
     if (!sent.empty()) {
       const auto marked = local.MarkForwarded(sent);
       if (!marked.value) return PassResult{Pass::Failed, marked.error};
-      sentUpTo_ = sent.back();
     }
+    sentUpTo_ = done;
     if (result.outcome != Pass::AllSent) return result;
   }
+}
+
+void RecordForwarder::SetAsideRefused(std::int64_t id, const RunRecord& record,
+                                      const std::string& error) {
+  const std::filesystem::path side = RefusedRecordsFile(localFile_);
+  // Under the station's name, so that an import puts it where the forwarder would have.
+  RunRecord named = record;
+  if (!server_.station.empty()) named.identity.station = server_.station;
+  const SetAsideResult setAside = SetAside(side, named);
+  std::string where;
+  switch (setAside.outcome) {
+    case SetAsideOutcome::Written:
+      where = "set aside in " + side.string() + " (the records tool's import sends it once mended)";
+      break;
+    case SetAsideOutcome::AlreadyThere:
+      where = "already set aside in " + side.string();
+      break;
+    case SetAsideOutcome::Failed:
+      where = "not set aside (" + setAside.error + "); it stays in the station's file";
+      break;
+  }
+  report_("Run record " + std::to_string(id) + " (UUID " + EscapeControls(record.identity.uuid) +
+          ") refused: " + error + "; " + where +
+          "; the other records are forwarded, and it is tried again at the next start");
 }
 
 void RecordForwarder::Settle(const PassResult& result) {

@@ -4,7 +4,10 @@
 // a record sent twice (a mark lost to a crash) is kept once by its UUID. While the server cannot
 // be reached or refuses, the forwarder tries again after a growing wait; one line says that
 // forwarding stopped working, and one that it works again. A server of a newer schema stops
-// forwarding for good (one line); local recording goes on.
+// forwarding for good (one line); local recording goes on. A record the server refuses for what
+// it holds never holds up the others: it is set aside (refused_records.h) with one line naming
+// it, skipped for the rest of the process, and tried once more at the next start, in case the
+// mend was the server's.
 #pragma once
 
 #include <chrono>
@@ -14,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -81,6 +85,8 @@ class RecordForwarder {
 
   void Run(const std::stop_token& stop);
   PassResult SendPending();
+  // The server refused the record for what it holds: into the side file, and one line.
+  void SetAsideRefused(std::int64_t id, const RunRecord& record, const std::string& error);
   void Settle(const PassResult& result);
   // Finish's time is up (real time, as the station's end is).
   bool OutOfTime();
@@ -97,7 +103,8 @@ class RecordForwarder {
 
   // The thread's alone.
   std::filesystem::path sendingFrom_;
-  std::int64_t sentUpTo_ = 0;  // every record of sendingFrom_ up to this number is sent
+  std::int64_t sentUpTo_ = 0;  // every record of sendingFrom_ up to this number is sent or refused
+  std::set<std::int64_t> refused_;  // records of sendingFrom_ the server refused: not sent again
   int failures_ = 0;
 
   std::mutex mutex_;

@@ -21,6 +21,7 @@ enum class StoreProblem {
   NotFound,  // no record with that number
   Unusable,  // the file cannot be opened, read or written, or is not a records database
   Newer,     // the records are in a newer schema than this program knows: it must not write them
+  Refused,   // the store refuses this record for what it holds; other records may still go
 };
 
 // A store's answer: a value, or a problem with a one-line reason.
@@ -46,6 +47,8 @@ struct RecordFilter {
   std::optional<RunVerdict> verdict;
   std::optional<std::int64_t> limit;  // the most recent ones (List only)
   std::optional<std::string> host;
+  // The name records were forwarded under (on a server); in a station's own file, its host.
+  std::optional<std::string> station;
   // The board under test's product ID, or (productUnknown) the runs where it did not answer.
   std::optional<std::uint32_t> product;
   bool productUnknown = false;
@@ -76,13 +79,13 @@ class RecordStore {
   virtual StoreResult<SavedRecord> Save(const RunRecord& record) = 0;
   // The same for many records in one transaction (an import): all of them, or none.
   virtual StoreResult<std::vector<SavedRecord>> SaveAll(const std::vector<RunRecord>& records) = 0;
-  // Newest first.
+  // Newest first, by the time the runs started (not the order they reached the store).
   virtual StoreResult<std::vector<RecordSummary>> List(const RecordFilter& filter) = 0;
   // The whole record, both panes included.
   virtual StoreResult<RunRecord> Get(std::int64_t id) = 0;
 
-  // Oldest first, one record at a time, without the detail pane; the result pane only when
-  // asked. The count of records given.
+  // Oldest first by start time, one record at a time, without the detail pane; the result pane only
+  // when asked. The count of records given.
   using EachRecord = std::function<void(const RunRecord& record)>;
   virtual StoreResult<std::int64_t> Export(const RecordFilter& filter, bool withResultPane,
                                            const EachRecord& each) = 0;

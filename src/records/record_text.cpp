@@ -4,6 +4,7 @@
 #include <string>
 
 #include "records/outcome_names.h"
+#include "records/shown_text.h"
 
 namespace station::records {
 
@@ -72,6 +73,7 @@ void PrintListing(const std::vector<RecordSummary>& summaries, std::ostream& out
     const RunIdentity& who = summary.identity;
     out << who.id << "  " << who.started << "  " << Duration(who.durationMs) << "  "
         << Name(summary.verdict) << "  " << Name(summary.ending) << "  " << who.host
+        << (who.station ? "  station " + EscapeControls(*who.station) : "")
         << (who.simulated ? "  simulated" : "") << '\n';
   }
 }
@@ -84,6 +86,7 @@ void PrintRecord(const RunRecord& record, std::ostream& out, bool withDetail) {
       << "Ended: " << who.ended << '\n'
       << "Duration: " << Duration(who.durationMs) << '\n'
       << "Host: " << who.host << '\n'
+      << (who.station ? "Station: " + EscapeControls(*who.station) + '\n' : "")
       << "Program: " << who.program << ' ' << who.version << '\n'
       << "Bench: " << (who.simulated ? "simulated" : "real boards")
       << (who.scenario ? " (scenario " + *who.scenario + ")" : "") << '\n'

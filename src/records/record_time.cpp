@@ -8,8 +8,12 @@ namespace {
 
 using std::chrono::milliseconds;
 
+// In milliseconds, as the records keep times: the system clock's own unit (nanoseconds here)
+// ends in year 2262, so a date such as 9999-12-31 would wrap around in it.
+using Instant = std::chrono::sys_time<milliseconds>;
+
 struct ParsedTime {
-  TimePoint first;       // the first instant the text names
+  Instant first;         // the first instant the text names
   milliseconds span{0};  // how long it lasts: a whole day for a date, 1 ms for a time
 };
 
@@ -37,7 +41,7 @@ std::optional<ParsedTime> Parse(std::string_view text) {
                                          std::chrono::month{static_cast<unsigned>(*month)},
                                          std::chrono::day{static_cast<unsigned>(*day)}};
   if (!date.ok()) return std::nullopt;
-  const TimePoint midnight = std::chrono::sys_days{date};
+  const Instant midnight = std::chrono::sys_days{date};
   if (text.size() == 10) return ParsedTime{midnight, std::chrono::hours(24)};
 
   if (!Is(text, 10, 'T') && !Is(text, 10, 't') && !Is(text, 10, ' ')) return std::nullopt;
@@ -79,15 +83,12 @@ std::optional<ParsedTime> Parse(std::string_view text) {
     at = minutesAt + 2;
   }
   if (at != text.size()) return std::nullopt;
-  const TimePoint local = midnight + std::chrono::hours(*hour) + std::chrono::minutes(*minute) +
-                          std::chrono::seconds(second) + milliseconds(fractionMs);
+  const Instant local = midnight + std::chrono::hours(*hour) + std::chrono::minutes(*minute) +
+                        std::chrono::seconds(second) + milliseconds(fractionMs);
   return ParsedTime{local - offset, milliseconds(1)};
 }
 
-}  // namespace
-
-std::string FormatUtc(TimePoint time) {
-  const auto ms = std::chrono::floor<milliseconds>(time);
+std::string FormatInstant(Instant ms) {
   const auto day = std::chrono::floor<std::chrono::days>(ms);
   const std::chrono::year_month_day date{day};
   const std::chrono::hh_mm_ss clock{ms - day};
@@ -100,16 +101,33 @@ std::string FormatUtc(TimePoint time) {
   return text;
 }
 
+// A filter's bound in the records' text form. The records' times are four-digit years, so text
+// order is time order only there: an instant past 9999 (--until 9999-12-31 ends in year 10000)
+// is a bound past every record, one before year 0 a bound before every record.
+std::string Bound(Instant time) {
+  const std::chrono::year year =
+      std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(time)}.year();
+  if (year > std::chrono::year{9999}) return "9999-12-31T24:00:00.000Z";
+  if (year < std::chrono::year{0}) return "0000-01-01T00:00:00.000Z";
+  return FormatInstant(time);
+}
+
+}  // namespace
+
+std::string FormatUtc(TimePoint time) {
+  return FormatInstant(std::chrono::floor<milliseconds>(time));
+}
+
 std::optional<std::string> SinceBound(std::string_view text) {
   const auto parsed = Parse(text);
   if (!parsed) return std::nullopt;
-  return FormatUtc(parsed->first);
+  return Bound(parsed->first);
 }
 
 std::optional<std::string> UntilBound(std::string_view text) {
   const auto parsed = Parse(text);
   if (!parsed) return std::nullopt;
-  return FormatUtc(parsed->first + parsed->span);
+  return Bound(parsed->first + parsed->span);
 }
 
 std::string DayOf(const std::string& utcTime) {

@@ -97,8 +97,8 @@ std::optional<std::uint32_t> ProductId(const std::string& text) {
   return value;
 }
 
-// The filter from --since, --until, --verdict, --host, --product and --limit; empty (and the
-// error set) when one of them is not understood.
+// The filter from --since, --until, --verdict, --host, --station, --product and --limit; empty (and
+// the error set) when one of them is not understood.
 std::optional<RecordFilter> Filter(const std::map<std::string, std::string>& values,
                                    std::string& error) {
   RecordFilter filter;
@@ -115,6 +115,7 @@ std::optional<RecordFilter> Filter(const std::map<std::string, std::string>& val
     if (!filter.verdict) error = "--verdict: \"" + it->second + "\" is not PASS or FAIL";
   }
   if (const auto it = values.find("--host"); it != values.end()) filter.host = it->second;
+  if (const auto it = values.find("--station"); it != values.end()) filter.station = it->second;
   if (const auto it = values.find("--product"); it != values.end()) {
     filter.productUnknown = it->second == "unknown";
     if (!filter.productUnknown) filter.product = ProductId(it->second);
@@ -323,7 +324,8 @@ int RunRecordsTool(const std::vector<std::string>& args, const std::string& defa
         file, [&] { return file.CurrentFile().string(); }, db, args[at + 1], out, err);
   }
 
-  std::vector<std::string> allowed = {"--since", "--until", "--verdict", "--host", "--product"};
+  std::vector<std::string> allowed = {"--since", "--until",   "--verdict",
+                                      "--host",  "--station", "--product"};
   std::vector<std::string> flags;
   std::size_t from = at + 1;
   std::optional<std::int64_t> id;
@@ -433,7 +435,7 @@ std::string RecordsToolUsage(const std::string& program) {
   return "usage: " + program +
          " [--db FILE | --server URI] COMMAND [OPTIONS]\n"
          "  list   [FILTERS] [--limit N]\n"
-         "         the records, newest first (the N most recent with --limit)\n"
+         "         the records, newest first by start time (the N most recent with --limit)\n"
          "  show N [--detail]\n"
          "         the record N, then its result pane exactly as it stood (and with --detail\n"
          "         the detail pane's lines of the run)\n"
@@ -450,14 +452,15 @@ std::string RecordsToolUsage(const std::string& program) {
          "         failing stage, the 32 lines by port, yield per station and product, the\n"
          "         most recent failed runs\n"
          "  import FILE\n"
-         "         the records of a JSONL file (an export, or the side file of records the\n"
-         "         station could not save) into --db's file or --server's database; a record\n"
-         "         already there is kept once\n"
+         "         the records of a JSONL file (an export, or a side file of records the\n"
+         "         station could not save or the server refused) into --db's file or\n"
+         "         --server's database; a record already there is kept once\n"
          "  init   (with --server) makes the records tables on the server, or brings them up to\n"
          "         this version\n"
          "FILTERS: --since DATE, --until DATE, --verdict PASS|FAIL, --host NAME,\n"
+         "--station NAME (the name it forwards under; in a station's own file, its host),\n"
          "--product ID (0x6A40, or unknown). DATE is YYYY-MM-DD (a whole UTC day) or ISO 8601\n"
-         "such as 2026-12-16T08:30:00+01:00.\n"
+         "such as 2026-12-16T08:30:00+01:00, years 0000 to 9999.\n"
          "--db defaults to the production station's records file. --server takes a PostgreSQL\n"
          "connection string or URI (postgresql://user@host/records); the password is best kept\n"
          "in ~/.pgpass, never on a command line.\n"

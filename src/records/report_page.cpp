@@ -104,7 +104,8 @@ void Cover(std::string& html, const ReportRequest& request, const PageFigures& f
   if (filter.since) filters.push_back(Named("since", *filter.since));
   if (filter.until) filters.push_back(Named("before", *filter.until));
   if (filter.verdict) filters.push_back(Named("verdict", std::string(Name(*filter.verdict))));
-  if (filter.host) filters.push_back(Named("station", *filter.host));
+  if (filter.host) filters.push_back(Named("host", *filter.host));
+  if (filter.station) filters.push_back(Named("station", *filter.station));
   if (filter.productUnknown) filters.push_back(Named("board under test", "unknown"));
   if (filter.product) filters.push_back(Named("board under test", ProductIdText(filter.product)));
   Fact(html, "Filters:", Listed(filters));
@@ -291,7 +292,9 @@ void Recent(std::string& html, const std::vector<RunRecord>& records) {
                    {"Ending", Column::Text},
                    {"First failure", Column::Text}});
   for (const RunRecord& record : records) {
-    table.Row({Count(record.identity.id), record.identity.started, record.identity.host,
+    // On a server, the name the station forwards under; in a station's own file, its host.
+    table.Row({Count(record.identity.id), record.identity.started,
+               record.identity.station.value_or(record.identity.host),
                ProductIdText(record.outcome.uut.productId),
                std::string(Name(record.outcome.ending)), FailureText(FirstFailure(record))});
   }

@@ -18,6 +18,9 @@ struct RunIdentity {
   std::string ended;
   std::int64_t durationMs = 0;
   std::string host;
+  // The name the record was forwarded under, as a records server gives it; none in a station's
+  // own file, whose station is its host.
+  std::optional<std::string> station;
   std::string program;  // the program's name
   std::string version;
   bool simulated = false;

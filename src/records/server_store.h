@@ -20,6 +20,8 @@ struct ServerStore {
   std::string shown;                   // the server without its password, for lines and panes
   // From another thread: no wait on the server goes on past the given time.
   std::function<void(std::chrono::steady_clock::time_point)> endBy;
+  // The name records are saved under; empty: each record's host.
+  std::string station;
 };
 
 // Why `connection` cannot be used at all (libpq cannot read it), in one line; nothing when it can.

@@ -13,7 +13,7 @@ std::optional<std::string> ConnectionProblem(const std::string&) {
 
 ServerStore MakeServerStore(const std::string&, const std::string&,
                             std::optional<std::chrono::milliseconds>) {
-  return ServerStore{nullptr, {}, [](std::chrono::steady_clock::time_point) {}};
+  return ServerStore{nullptr, {}, [](std::chrono::steady_clock::time_point) {}, {}};
 }
 
 bool InitServer(const std::string&, std::string& line) {

@@ -20,7 +20,8 @@ ServerStore MakeServerStore(const std::string& connection, const std::string& st
       std::make_shared<PostgresRecordStore>(connection, ServerStoreOptions{station, answerWithin});
   std::string shown = store->Shown();
   return ServerStore{store, std::move(shown),
-                     [store](std::chrono::steady_clock::time_point time) { store->EndBy(time); }};
+                     [store](std::chrono::steady_clock::time_point time) { store->EndBy(time); },
+                     station};
 }
 
 bool InitServer(const std::string& connection, std::string& line) {

@@ -159,6 +159,8 @@ std::string FilterClause(const RecordFilter& filter, const std::string& more) {
   if (filter.until) terms.emplace_back("r.started < :until");
   if (filter.verdict) terms.emplace_back("r.overall = :verdict");
   if (filter.host) terms.emplace_back("r.host = :host");
+  // A file is one station's own: its station is its host.
+  if (filter.station) terms.emplace_back("r.host = :station");
   if (filter.product) terms.emplace_back("r.uut_product_id = :product");
   if (filter.productUnknown) terms.emplace_back("r.uut_product_id IS NULL");
   if (!more.empty()) terms.push_back(more);
@@ -174,8 +176,8 @@ std::string Where(const RecordFilter& filter, const std::string& more = {}) {
 }
 
 bool Filters(const RecordFilter& filter) {
-  return filter.since || filter.until || filter.verdict || filter.host || filter.product ||
-         filter.productUnknown;
+  return filter.since || filter.until || filter.verdict || filter.host || filter.station ||
+         filter.product || filter.productUnknown;
 }
 
 bool BindFilter(SqliteStatement& statement, const RecordFilter& filter) {
@@ -186,7 +188,8 @@ bool BindFilter(SqliteStatement& statement, const RecordFilter& filter) {
   if (filter.product) product = static_cast<std::int64_t>(*filter.product);
   return statement.Bind(":since", filter.since) && statement.Bind(":until", filter.until) &&
          statement.Bind(":verdict", verdict) && statement.Bind(":host", filter.host) &&
-         statement.Bind(":product", product) && statement.Bind(":limit", filter.limit.value_or(-1));
+         statement.Bind(":station", filter.station) && statement.Bind(":product", product) &&
+         statement.Bind(":limit", filter.limit.value_or(-1));
 }
 
 // For a table of rows per run (`alias`.run_id): the join to runs and the filter, or nothing when
@@ -251,7 +254,8 @@ StoreResult<std::vector<RecordSummary>> SqliteRecordStore::List(const RecordFilt
   OpenForReading(reader, current_, options_);
   if (!reader.failure.empty()) return Result::Failure(StoreProblem::Unusable, reader.failure);
   SqliteStatement select(reader.db, "SELECT " + RunSelectList(reader.version) + " FROM runs r" +
-                                        Where(filter) + " ORDER BY r.id DESC LIMIT :limit");
+                                        Where(filter) +
+                                        " ORDER BY r.started DESC, r.id DESC LIMIT :limit");
   std::vector<RecordSummary> summaries;
   const bool read = BindFilter(select, filter) && EachRow(select, [&] {
                       const RunRecord record = ReadRunRow(select);
@@ -295,7 +299,7 @@ StoreResult<std::int64_t> SqliteRecordStore::Export(const RecordFilter& filter, 
   OpenForReading(reader, current_, options_);
   if (!reader.failure.empty()) return Result::Failure(StoreProblem::Unusable, reader.failure);
   SqliteStatement select(reader.db, "SELECT " + RunSelectList(reader.version) + " FROM runs r" +
-                                        Where(filter) + " ORDER BY r.id");
+                                        Where(filter) + " ORDER BY r.started, r.id");
   ListReader lists(reader.db, reader.version);
   std::int64_t count = 0;
   bool listed = true;

@@ -109,6 +109,7 @@ class ForwarderTest : public ServerTest {
       ASSERT_TRUE(whole.value) << whole.error;
       records::RunRecord expected = local.Get(localRecords[i].identity.id).value.value();
       expected.identity.id = whole.value->identity.id;
+      expected.identity.station = "line2-a";  // the name the forwarder sends under
       EXPECT_EQ(*whole.value, expected) << "record " << i;
     }
   }

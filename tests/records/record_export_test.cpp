@@ -104,9 +104,13 @@ TEST(RecordJson, ALineReadsBackAsTheWholeRecord) {
   record.outcome.resultPane = {"Overall: FAIL", "caf\xE9 \x80\x81\x9D"};
   record.outcome.detailPane = {"detail \xB0"};
   std::string error;
-  const auto back = records::RecordFromJson(records::RecordJson(record, true), error);
-  ASSERT_TRUE(back) << error;
-  EXPECT_EQ(*back, record);
+  // A station's own record, and one from a server with the name its station forwards under.
+  for (const std::optional<std::string>& station : {std::optional<std::string>(), {"line2-a"}}) {
+    record.identity.station = station;
+    const auto back = records::RecordFromJson(records::RecordJson(record, true), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(*back, record);
+  }
 
   const auto withoutDetail = records::RecordFromJson(records::RecordJson(record), error);
   ASSERT_TRUE(withoutDetail);

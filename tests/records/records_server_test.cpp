@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -135,13 +136,24 @@ TEST_F(ServerStoreTest, KeepsEachRecordWholeAndOnce) {
     auto read = store.Get(first.value->id);
     ASSERT_TRUE(read.value) << read.error;
     record.identity.id = first.value->id;
+    record.identity.station = "line2-a";
     EXPECT_EQ(*read.value, record);
   }
   EXPECT_EQ(RecordsServer::Sql(database, "SELECT count(*) FROM runs"), "5");
   EXPECT_EQ(RecordsServer::Sql(database, "SELECT DISTINCT station FROM runs"), "line2-a");
 }
 
-// The same records in a local file and on the server: each command prints the same.
+// The server's output without the station's name, which a local file's records do not carry:
+// in a listing, a record, a JSON line or a CSV row.
+std::string WithoutStation(const std::string& out) {
+  std::string text = std::regex_replace(out, std::regex("  station [^ \n]+"), "");
+  text = std::regex_replace(text, std::regex("Station: [^\n]*\n"), "");
+  text = std::regex_replace(text, std::regex("\"station\":\"[^\"]*\""), "\"station\":null");
+  return std::regex_replace(text, std::regex("(^|\n)([0-9]+(,[^,]*){5},)[^,\r\n]*,"), "$1$2,");
+}
+
+// The same records in a local file and on the server: each command prints the same, but for the
+// station's name.
 class ServerToolTest : public ServerStoreTest,
                        public ::testing::WithParamInterface<std::vector<std::string>> {
  protected:
@@ -171,7 +183,7 @@ TEST_P(ServerToolTest, PrintsWhatTheLocalFileGives) {
   const ToolRun server = Tool(onServer);
   ASSERT_EQ(local.status, kToolOk) << local.err;
   EXPECT_EQ(server.status, kToolOk) << server.err;
-  EXPECT_EQ(server.out, local.out);
+  EXPECT_EQ(WithoutStation(server.out), local.out);
   EXPECT_EQ(server.err, "");
 }
 

@@ -71,6 +71,19 @@ const OutputCase kOutputCases[] = {
     {"ListFailsOfOneDay",
      {"list", "--verdict", "FAIL", "--since", "2026-12-15", "--until=2026-12-15"},
      "2  2026-12-15T10:00:00.000Z  2.500 s  FAIL  completed  bench-3  simulated\n"},
+    {"ListUntilTheLastDayThereIs",
+     {"list", "--until", "9999-12-31"},
+     "3  2026-12-16T08:00:00.000Z  2.500 s  FAIL  completed  bench-3  simulated\n"
+     "2  2026-12-15T10:00:00.000Z  2.500 s  FAIL  completed  bench-3  simulated\n"
+     "1  2026-12-15T09:00:00.000Z  2.500 s  PASS  completed  bench-3  simulated\n"},
+    {"ListSinceTheLastDayThereIs", {"list", "--since", "9999-12-31"}, ""},
+    // A station's own file has no station column: its station is its host.
+    {"ListOfAStationInAFile",
+     {"list", "--station", "bench-3", "--limit", "1"},
+     "3  2026-12-16T08:00:00.000Z  2.500 s  FAIL  completed  bench-3  simulated\n"},
+    {"StatsOfAnotherStation",
+     {"stats", "--station", "line2-a"},
+     "Runs: 0\nPasses: 0\nFails: 0\nYield: -\n"},
     {"ListLimit",
      {"list", "--limit", "1"},
      "3  2026-12-16T08:00:00.000Z  2.500 s  FAIL  completed  bench-3  simulated\n"},
@@ -121,7 +134,8 @@ const OutputCase kOutputCases[] = {
     {"ListOfAnUnknownProduct", {"list", "--product", "unknown"}, ""},
     {"ExportOfAnotherProduct",
      {"export", "--product", "27203", "--format", "csv"},
-     "\xEF\xBB\xBFid,uuid,started,ended,duration_ms,host,program,version,simulated,scenario,"
+     "\xEF\xBB\xBFid,uuid,started,ended,duration_ms,host,station,program,version,simulated,"
+     "scenario,"
      "reference_index,reference_product_id,uut_index,uut_product_id,check_dio_config,"
      "check_slow_dio,check_fifo_size,verbose_log,clock_mhz,selection,tests,overall,ending,"
      "ref_disconnected,uut_disconnected,lockup_threads,lockup_board,lockup_board_name,"
@@ -241,6 +255,22 @@ TEST_F(RecordsToolTest, ByLineCountsStuckRunsAndFastDioTestsPerLine) {
   EXPECT_EQ(rows[1 + 0], "0     0           0           0           0           0");
 }
 
+// A record saved late (a station's clock, an import) of a run older than the others: newest and
+// oldest are by the run's time.
+TEST_F(RecordsToolTest, NewestAndOldestAreByTheRunsTime) {
+  {
+    records::SqliteRecordStore store(db, records::OpenMode::ReadWrite);
+    ASSERT_TRUE(store.Save(StuckLineRecord("2026-12-14T12:00:00.000Z")).value);
+  }
+  const ToolRun listed = Run({"list", "--verdict", "FAIL"});
+  EXPECT_EQ(listed.out,
+            "3  2026-12-16T08:00:00.000Z  2.500 s  FAIL  completed  bench-3  simulated\n"
+            "2  2026-12-15T10:00:00.000Z  2.500 s  FAIL  completed  bench-3  simulated\n"
+            "4  2026-12-14T12:00:00.000Z  2.500 s  FAIL  completed  bench-3  simulated\n");
+  const ToolRun exported = Run({"export"});
+  EXPECT_THAT(exported.out, StartsWith("{\"id\":4,"));
+}
+
 TEST_F(RecordsToolTest, ExportsOneJsonObjectOrCsvRowPerRecord) {
   const ToolRun jsonl = Run({"export"});
   ASSERT_EQ(jsonl.status, kToolOk);
@@ -252,7 +282,7 @@ TEST_F(RecordsToolTest, ExportsOneJsonObjectOrCsvRowPerRecord) {
   ASSERT_EQ(csv.status, kToolOk);
   EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 2);
   EXPECT_THAT(csv.out, HasSubstr(",2026-12-15T09:00:00.000Z,2026-12-15T09:00:02.500Z,2500,"
-                                 "bench-3,fast-production-test-sim,1.0.1.43,1,good-bench.json,0,"
+                                 "bench-3,,fast-production-test-sim,1.0.1.43,1,good-bench.json,0,"
                                  "0x6A43,1,0x6A40,1,1,0,0,1,listed,0 1 2 3,PASS,completed,0,0,none"
                                  ",,,,,,,Basic Config: PASS; Stream open/close: PASS; Slow DIO "
                                  "pass 1: PASS; Slow DIO pass 2: PASS; Fast DIO test 0: PASS\r\n"));
