@@ -73,7 +73,14 @@ Clock::time_point After(std::optional<std::chrono::milliseconds> limit) {
 std::string Seconds(std::chrono::milliseconds limit) {
   const auto whole = limit.count() / 1000;
   const auto tenths = (limit.count() % 1000) / 100;
-  return std::to_string(whole) + (tenths != 0 ? "." + std::to_string(tenths) : "") + " s";
+  // Built up in place: GCC 12 misreads a literal plus a temporary at -O3.
+  std::string text = std::to_string(whole);
+  if (tenths != 0) {
+    text += '.';
+    text += std::to_string(tenths);
+  }
+  text += " s";
+  return text;
 }
 
 // Only to notice EndBy from another thread: the socket wait is cut in slices this long.
