@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -143,13 +142,59 @@ TEST_F(ServerStoreTest, KeepsEachRecordWholeAndOnce) {
   EXPECT_EQ(RecordsServer::Sql(database, "SELECT DISTINCT station FROM runs"), "line2-a");
 }
 
+// Each stretch from `start` to the first of `ends` after it (`ends` itself kept unless
+// `dropEnd`), replaced by `with`. Written by hand: GCC 12 under AddressSanitizer warns inside
+// std::regex.
+std::string ReplaceEach(const std::string& text, const std::string& start, const std::string& ends,
+                        const std::string& with, bool dropEnd) {
+  std::string out;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = text.find(start, from);
+    if (at == std::string::npos) break;
+    std::size_t end = text.find_first_of(ends, at + start.size());
+    if (end == std::string::npos) end = text.size();
+    if (dropEnd && end < text.size()) ++end;
+    out.append(text, from, at - from);
+    out += with;
+    from = end;
+  }
+  out.append(text, from, std::string::npos);
+  return out;
+}
+
+// A CSV row (one that begins with a record's number) without its seventh field, the station.
+std::string WithoutSeventhField(const std::string& line) {
+  const std::size_t firstComma = line.find(',');
+  if (firstComma == 0 || firstComma == std::string::npos ||
+      line.find_first_not_of("0123456789") != firstComma) {
+    return line;
+  }
+  std::size_t comma = firstComma;
+  for (int field = 2; field <= 6 && comma != std::string::npos; ++field) {
+    comma = line.find(',', comma + 1);
+  }
+  if (comma == std::string::npos) return line;
+  const std::size_t next = line.find(',', comma + 1);
+  if (next == std::string::npos) return line;
+  return line.substr(0, comma + 1) + line.substr(next + 1);
+}
+
 // The server's output without the station's name, which a local file's records do not carry:
 // in a listing, a record, a JSON line or a CSV row.
 std::string WithoutStation(const std::string& out) {
-  std::string text = std::regex_replace(out, std::regex("  station [^ \n]+"), "");
-  text = std::regex_replace(text, std::regex("Station: [^\n]*\n"), "");
-  text = std::regex_replace(text, std::regex("\"station\":\"[^\"]*\""), "\"station\":null");
-  return std::regex_replace(text, std::regex("(^|\n)([0-9]+(,[^,]*){5},)[^,\r\n]*,"), "$1$2,");
+  std::string text = ReplaceEach(out, "  station ", " \n", "", false);
+  text = ReplaceEach(text, "Station: ", "\n", "", true);
+  text = ReplaceEach(text, "\"station\":\"", "\"", "\"station\":null", true);
+  std::string rows;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find('\n', from);
+    end = end == std::string::npos ? text.size() : end + 1;
+    rows += WithoutSeventhField(text.substr(from, end - from));
+    from = end;
+  }
+  return rows;
 }
 
 // The same records in a local file and on the server: each command prints the same, but for the
