@@ -163,8 +163,8 @@ std::string ReplaceEach(const std::string& text, const std::string& start, const
   return out;
 }
 
-// A CSV row (one that begins with a record's number) without its seventh field, the station.
-std::string WithoutSeventhField(const std::string& line) {
+// A CSV row (one that begins with a record's number) with its seventh field, the station, empty.
+std::string WithSeventhFieldEmpty(const std::string& line) {
   const std::size_t firstComma = line.find(',');
   if (firstComma == 0 || firstComma == std::string::npos ||
       line.find_first_not_of("0123456789") != firstComma) {
@@ -177,7 +177,7 @@ std::string WithoutSeventhField(const std::string& line) {
   if (comma == std::string::npos) return line;
   const std::size_t next = line.find(',', comma + 1);
   if (next == std::string::npos) return line;
-  return line.substr(0, comma + 1) + line.substr(next + 1);
+  return line.substr(0, comma + 1) + line.substr(next);
 }
 
 // The server's output without the station's name, which a local file's records do not carry:
@@ -191,7 +191,7 @@ std::string WithoutStation(const std::string& out) {
   while (from < text.size()) {
     std::size_t end = text.find('\n', from);
     end = end == std::string::npos ? text.size() : end + 1;
-    rows += WithoutSeventhField(text.substr(from, end - from));
+    rows += WithSeventhFieldEmpty(text.substr(from, end - from));
     from = end;
   }
   return rows;
