@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "console/main_form.h"
-#include "console/main_form_controls.h"
-#include "console/main_form_fonts.h"
-#include "console/qt_pane.h"
-#include "console/window_application.h"
 #include "heap_usage.h"
 #include "log/memory_pane.h"
 #include "thread_cpu_time.h"
+#include "window_qt/main_form.h"
+#include "window_qt/main_form_controls.h"
+#include "window_qt/main_form_fonts.h"
+#include "window_qt/qt_pane.h"
+#include "window_qt/window_application.h"
 
 namespace station::bench {
 namespace {

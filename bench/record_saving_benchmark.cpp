@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "console/qt_pane.h"
 #include "log/log.h"
 #include "operator/run_record_saver.h"
 #include "records/record_time.h"
-#include "records/sqlite_record_store.h"
+#include "records/sqlite/sqlite_record_store.h"
+#include "window_qt/qt_pane.h"
 
 namespace station {
 namespace {

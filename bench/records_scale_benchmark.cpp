@@ -25,7 +25,7 @@
 
 #include "child_peak_memory.h"
 #include "generated_records.h"
-#include "records/records_tool.h"
+#include "records/tool/records_tool.h"
 
 namespace station {
 namespace {

@@ -1,5 +1,6 @@
-// The plain operations the station's logic needs from its window. The main window implements it
-// with widgets; tests use a small fake.
+// The plain operations the station's logic needs from the operator's side. The operator model
+// implements it without any toolkit (a window and the headless runner are views of the model);
+// tests use a small fake.
 #pragma once
 
 #include <string>

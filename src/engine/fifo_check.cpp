@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "device/ports.h"
 #include "engine/fifo_write_thread.h"
 
 namespace station {
@@ -12,8 +13,6 @@ namespace station {
 namespace {
 
 constexpr std::int32_t kFrameBytes = static_cast<std::int32_t>(FifoFrameWords * 2);
-constexpr std::uint8_t kRefOut = 8;
-constexpr std::uint8_t kUutOut = 4;
 
 // Sleeps in a row across which the writer must sit inside one frame call, its count unchanged,
 // before the path counts as full. One quiet sleep is not enough: on a busy PC a writer that is
@@ -79,11 +78,11 @@ ReadBackOutcome ReadBack(DeviceCalls& calls, DeviceIndex reader,
   }
 }
 
-// The streams do not run through the port configuration, so a failed configuration leaves the
-// measurement standing; its line is already in the pane.
+// Reference on port D, UUT on port C. The streams do not run through the port configuration, so a
+// failed configuration leaves the measurement standing; its line is already in the pane.
 void ConfigureBoth(DeviceCalls& calls, const Roles& roles, std::uint8_t triMask) {
-  static_cast<void>(calls.ConfigureDio(roles.RefBoard.load(), kRefOut, kAllOnes, triMask));
-  static_cast<void>(calls.ConfigureDio(roles.UutBoard.load(), kUutOut, kAllOnes, triMask));
+  static_cast<void>(calls.ConfigureDio(roles.RefBoard.load(), kPortD, kAllOnes, triMask));
+  static_cast<void>(calls.ConfigureDio(roles.UutBoard.load(), kPortC, kAllOnes, triMask));
 }
 
 void ReportMismatch(Log& log, std::int32_t refBytes, std::int32_t measured, std::int32_t uutBytes) {
@@ -115,7 +114,7 @@ FifoCheckResult CheckFifoSizes(DeviceIndex reader, DeviceIndex writer, Station& 
   log.LogLine("Checking FIFO sizes...");
   callFailed |= calls.ClearPath(writer, reader);
 
-  ConfigureBoth(calls, station.roles, 0xFF);
+  ConfigureBoth(calls, station.roles, kAllPortsTristated);
   // The reader's stream stays closed while the path fills.
   callFailed |= calls.OpenStream(reader, true);
   callFailed |= calls.CloseStream(reader);

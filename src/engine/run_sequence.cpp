@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "device/ports.h"
 #include "engine/fifo_check.h"
 #include "engine/run_outcome_notes.h"
 #include "engine/set_status.h"
@@ -48,8 +49,10 @@ bool CheckStreamOpenClose(SequenceContext& context, Station& station) {
 bool RunBasicConfig(SequenceContext& context, Station& station) {
   context.stageHead = station.log.LogLine("Basic Config: ");
   context.stageFailed = false;
-  if (station.calls.ConfigureDio(station.roles.RefBoard.load(), 8, kAllOnes, 0xFF) ||
-      station.calls.ConfigureDio(station.roles.UutBoard.load(), 4, kAllOnes, 0xFF)) {
+  if (station.calls.ConfigureDio(station.roles.RefBoard.load(), kPortD, kAllOnes,
+                                 kAllPortsTristated) ||
+      station.calls.ConfigureDio(station.roles.UutBoard.load(), kPortC, kAllOnes,
+                                 kAllPortsTristated)) {
     NoteStage(context.outcome, kStageBasicConfig, true);
     AbortUnworkable(context, station);
     return true;
@@ -188,8 +191,8 @@ std::optional<RunOutcome> TestButtonClick(Station& station, Console& console, Cl
     NoteFifoCheck(context.outcome, fifo);
   }
   if (console.CheckDioConfig()) {
-    const bool refFailed = station.calls.ConfigureDio(ref, 8, kAllOnes, 0xFF);
-    const bool uutFailed = station.calls.ConfigureDio(uut, 4, kAllOnes, 0xFF);
+    const bool refFailed = station.calls.ConfigureDio(ref, kPortD, kAllOnes, kAllPortsTristated);
+    const bool uutFailed = station.calls.ConfigureDio(uut, kPortC, kAllOnes, kAllPortsTristated);
     if (refFailed || uutFailed) code = kFail;
     NoteStage(context.outcome, kStageFinalConfig, refFailed || uutFailed);
   }

@@ -1,5 +1,6 @@
 #include "engine/slow_dio.h"
 
+#include "device/ports.h"
 #include "engine/run_outcome_notes.h"
 #include "engine/sequence_aborts.h"
 #include "log/text_format.h"
@@ -7,11 +8,6 @@
 namespace station {
 
 namespace {
-
-constexpr std::uint32_t kPortsAbc = 0x00FFFFFF;
-constexpr std::uint32_t kPortD = 0xFF000000;
-constexpr std::uint8_t kOutAbc = 7;
-constexpr std::uint8_t kOutD = 8;
 
 std::string Hex8(std::uint32_t value) {
   return Hex(value, 8);
@@ -110,14 +106,14 @@ bool SlowDioPass(SequenceContext& context, Station& station, const std::string& 
   DeviceCalls& calls = station.calls;
   const DeviceIndex ref = station.roles.RefBoard.load();
   const DeviceIndex uut = station.roles.UutBoard.load();
-  const std::uint8_t uutOut = uut == abcBoard ? kOutAbc : kOutD;
-  const std::uint8_t refOut = ref == abcBoard ? kOutAbc : kOutD;
+  const std::uint8_t uutOut = uut == abcBoard ? kPortsAbc : kPortD;
+  const std::uint8_t refOut = ref == abcBoard ? kPortsAbc : kPortD;
 
   context.stageHead = log.LogLine(head);
   context.stageFailed = false;
   // The board under test is configured first, whichever ports it drives.
-  if (calls.ConfigureDio(uut, uutOut, kAllOnes, 0x00)) context.stageFailed = true;
-  if (calls.ConfigureDio(ref, refOut, kAllOnes, 0x00)) context.stageFailed = true;
+  if (calls.ConfigureDio(uut, uutOut, kAllOnes, kNoPortTristated)) context.stageFailed = true;
+  if (calls.ConfigureDio(ref, refOut, kAllOnes, kNoPortTristated)) context.stageFailed = true;
   if (context.stageFailed) context.result = kFail;
   context.slowDio = SlowDioPassState{};
 
@@ -132,8 +128,8 @@ bool SlowDioPass(SequenceContext& context, Station& station, const std::string& 
     if (callFailed) context.stageFailed = true;
     // Each side's inputs set against what the driving side reads back of its own outputs; a word
     // from a failed read is compared all the same.
-    const std::uint32_t received = (r2 & kPortsAbc) | (r1 & kPortD);
-    const std::uint32_t driven = (r1 & kPortsAbc) | (r2 & kPortD);
+    const std::uint32_t received = (r2 & kLinesAbc) | (r1 & kLinesD);
+    const std::uint32_t driven = (r1 & kLinesAbc) | (r2 & kLinesD);
     CompareWord(received, driven, context, log);
     // Against the written word only when every call of the word went through: an unwritten
     // pattern or an unread word would show lines as held that are not.
@@ -146,8 +142,8 @@ bool SlowDioPass(SequenceContext& context, Station& station, const std::string& 
     }
   }
 
-  if (calls.ConfigureDio(ref, 4, kAllOnes, 0xFF)) context.stageFailed = true;
-  if (calls.ConfigureDio(uut, 8, kAllOnes, 0xFF)) context.stageFailed = true;
+  if (calls.ConfigureDio(ref, kPortC, kAllOnes, kAllPortsTristated)) context.stageFailed = true;
+  if (calls.ConfigureDio(uut, kPortD, kAllOnes, kAllPortsTristated)) context.stageFailed = true;
   log.MarkLine(context.stageHead, context.stageFailed);
   if (context.stageFailed) context.result = kFail;
   NoteSlowDioPass(context, context.stageFailed);

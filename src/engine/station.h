@@ -1,5 +1,5 @@
-// Everything the station keeps between ticks and runs, owned by the main window and handed down
-// by reference. No globals.
+// Everything the station keeps between ticks and runs, owned by the operator model and handed
+// down by reference. No globals.
 #pragma once
 
 #include <atomic>

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "device/ports.h"
 #include "engine/io_threads.h"
 #include "engine/run_outcome_notes.h"
 #include "engine/sequence_aborts.h"
@@ -12,15 +13,12 @@ namespace station {
 
 namespace {
 
-constexpr std::uint8_t kRefOut = 4;
-constexpr std::uint8_t kUutOut = 8;
-
 // Configures both boards the way every step of a test does: reference on port C, UUT on port D.
 // True when either call failed.
 bool ConfigureBoth(Station& station, std::uint8_t triMask) {
   bool failed =
-      station.calls.ConfigureDio(station.roles.RefBoard.load(), kRefOut, kAllOnes, triMask);
-  failed |= station.calls.ConfigureDio(station.roles.UutBoard.load(), kUutOut, kAllOnes, triMask);
+      station.calls.ConfigureDio(station.roles.RefBoard.load(), kPortC, kAllOnes, triMask);
+  failed |= station.calls.ConfigureDio(station.roles.UutBoard.load(), kPortD, kAllOnes, triMask);
   return failed;
 }
 
@@ -159,7 +157,7 @@ void RunStreamTest(int n, SequenceContext& context, Station& station, Console& c
   if (calls.ClearPath(row.Writer, row.Reader)) failed = true;
   // Tristating and releasing around the opens only prepares the lines: a failure is already in
   // the pane, and the configuration with tristate mask 1 below is the one that counts.
-  static_cast<void>(ConfigureBoth(station, 0xFF));
+  static_cast<void>(ConfigureBoth(station, kAllPortsTristated));
   if (calls.OpenStream(row.Writer, false)) failed = true;
   if (calls.OpenStream(row.Reader, true)) failed = true;
   static_cast<void>(ConfigureBoth(station, 0x00));
@@ -210,7 +208,7 @@ void RunStreamTest(int n, SequenceContext& context, Station& station, Console& c
     return;
   }
 
-  if (ConfigureBoth(station, 0xFF)) failed = true;
+  if (ConfigureBoth(station, kAllPortsTristated)) failed = true;
   console.ProcessMessages();
 
   const ThreadsEnded ended = WhichThreadsEnded(*writer, *reader);

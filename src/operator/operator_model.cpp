@@ -4,6 +4,7 @@
 
 #include "engine/detection_tick.h"
 #include "engine/run_sequence.h"
+#include "operator/test_number.h"
 
 namespace station {
 
@@ -130,6 +131,31 @@ void OperatorModel::SetTestNumber(int number) {
   Tell(ModelChange::TestNumber);
 }
 
+void OperatorModel::TypeTestNumber(std::string_view text) {
+  SetTestNumber(WholeNumber(text).value_or(0));
+}
+
+bool OperatorModel::Enabled(Control control) const {
+  // The stream reader reads VerboseLog live, by design.
+  if (control == Control::VerboseLog) return true;
+  if (controlsHeld_) return false;
+  if (control == Control::SequenceButton) return sequenceEnabled_;
+  return true;
+}
+
+CloseAnswer OperatorModel::AskClose() {
+  if (!station_.runInProgress) return CloseAnswer::Now;
+  if (closeAfterRun_) return CloseAnswer::StillWaiting;
+  closeAfterRun_ = true;
+  return CloseAnswer::AfterRun;
+}
+
+bool OperatorModel::TakeCloseAfterRun() {
+  if (station_.runInProgress || !closeAfterRun_) return false;
+  closeAfterRun_ = false;
+  return true;
+}
+
 void OperatorModel::ClearFifo(BoardRole role, FifoClear kind) {
   // A clear under a running stream would stall it into a lock-up.
   if (station_.runInProgress) return;
@@ -157,6 +183,7 @@ ClickResult OperatorModel::ClickTest(TestButton button) {
   Tell(ModelChange::RunHold);
   std::optional<RunOutcome> outcome = ::station::TestButtonClick(station_, *this, *clock_, single);
   controlsHeld_ = false;
+  inputToDrop_ = clickShownTesting_;
   Tell(ModelChange::RunHold);
   // After the verdict is shown, and before queued lines of given-up threads are flushed; a
   // record that cannot be saved changes nothing here.

@@ -4,6 +4,7 @@
 // all.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/clock.h"
 #include "engine/console.h"
 #include "engine/station.h"
+#include "operator/operator_texts.h"
 #include "operator/run_recorder.h"
 
 namespace station {
@@ -42,7 +44,8 @@ class OperatorView {
  public:
   virtual ~OperatorView() = default;
   virtual void Show(ModelChange change) = 0;
-  // The 100 ms detection tick: the view runs it (a window's timer) or leaves it to its driver.
+  // The detection tick, every kDetectionTickPeriod: the view runs it (a window's timer) or leaves
+  // it to its driver.
   virtual void SetDetectionTimer(DetectionTimerState state) = 0;
   // Handles what is pending (window messages, the threads' queued lines) once, from inside a run.
   virtual void ProcessMessages() = 0;
@@ -61,6 +64,15 @@ enum class ClickResult {
   Refused,  // another run was in progress; nothing changed
 };
 
+// How a request to close the station is answered.
+enum class CloseAnswer {
+  Now,           // no run holds the station
+  AfterRun,      // a run holds it: the close waits for its end, and the caption says so from now
+  StillWaiting,  // asked again while the close already waits
+};
+
+// A board is looked for this often.
+inline constexpr std::chrono::milliseconds kDetectionTickPeriod{100};
 inline constexpr int kSliderMinMHz = 1;
 inline constexpr int kSliderMaxMHz = 40;
 inline constexpr int kTestNumberMin = 0;
@@ -99,8 +111,20 @@ class OperatorModel final : public Console {
   void SetTestNumber(int number);
   void ClearFifo(BoardRole board, FifoClear kind);
   ClickResult ClickTest(TestButton button);
-  // The 100 ms detection tick.
+  // The test number as typed, read as its whole number (0 for text that is none yet); the number
+  // that runs is settled by CommittedTestNumber when the field is committed.
+  void TypeTestNumber(std::string_view text);
+  // The detection tick, every kDetectionTickPeriod.
   void DetectionTick();
+  // The operator asked to close the station. A run holds the engine's state on the caller's
+  // stack: the close waits for its end (TakeCloseAfterRun).
+  CloseAnswer AskClose();
+  // True once, after the run that a close waited for has ended.
+  bool TakeCloseAfterRun();
+  // Input the operator gives while a run holds the station is dropped, not replayed: true during
+  // the run, and after it until the view says the input queued meanwhile is gone.
+  bool DropsInput() const { return controlsHeld_ || inputToDrop_; }
+  void InputDropped() { inputToDrop_ = false; }
   // Returns once the records of every run so far are saved, or kept to be tried again. A driver
   // that clicks run after run waits here, so that records never pile up in memory faster than
   // they can be saved.
@@ -116,12 +140,14 @@ class OperatorModel final : public Console {
   bool Option(OperatorOption option) const;
   const std::string& DetRefLabel() const { return refLabel_; }
   const std::string& DetTestLabel() const { return uutLabel_; }
-  bool SequenceButtonEnabled() const { return sequenceEnabled_; }
   StatusCode Banner() const { return banner_; }
   bool RunInProgress() const { return station_.runInProgress; }
   // A click holds every control that sets up a run or acts on a board (all but VerboseLog, which
   // the stream reader reads live): a view shows them disabled.
   bool ControlsHeld() const { return controlsHeld_; }
+  // Whether a control takes the operator's input now: while a run holds the station, all but
+  // VerboseLog are held; the sequence button also follows the scan (both boards found).
+  bool Enabled(Control control) const;
   // Where the last run's verdict stands in the result pane; nothing before a run or once the pane
   // no longer holds it.
   std::optional<VerdictLines> LastVerdictLines() const;
@@ -161,13 +187,15 @@ class OperatorModel final : public Console {
   bool checkSlowDio_ = false;
   bool checkFifoSize_ = false;
   int testNumber_ = 0;
-  std::string refLabel_ = "DetRefLabel";
-  std::string uutLabel_ = "DetTestLabel";
+  std::string refLabel_{CaptionOf(Caption::DetRefLabel)};
+  std::string uutLabel_{CaptionOf(Caption::DetTestLabel)};
   bool sequenceEnabled_ = true;
   StatusCode banner_ = kIdle;
   bool detectionEnabled_ = false;
   bool closed_ = false;
   bool controlsHeld_ = false;
+  bool inputToDrop_ = false;  // a run held the station: what was queued meanwhile is dropped
+  bool closeAfterRun_ = false;
   bool clickShownTesting_ = false;  // the banner showed "Testing..." during the current click
 };
 

@@ -6,9 +6,9 @@
 #include "operator/host_name.h"
 #include "records/record_time.h"
 #include "records/record_uuid.h"
-#include "records/server_store.h"
+#include "records/server/server_store.h"
 #include "records/shown_text.h"
-#include "records/sqlite_record_store.h"
+#include "records/sqlite/sqlite_record_store.h"
 
 namespace station {
 

@@ -10,9 +10,9 @@
 #include "engine/run_outcome.h"
 #include "log/log.h"
 #include "operator/run_recorder.h"
-#include "records/record_forwarder.h"
-#include "records/record_writer.h"
-#include "records/sqlite_database.h"
+#include "records/journal/record_forwarder.h"
+#include "records/journal/record_writer.h"
+#include "records/sqlite/sqlite_database.h"
 
 namespace station {
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "log/text_format.h"
-#include "programs/argument_number.h"
+#include "text/number_text.h"
 
 namespace station {
 
@@ -20,7 +20,7 @@ std::optional<std::vector<int>> ParseTestList(const std::string& text, std::stri
   for (;;) {
     const std::size_t comma = text.find(',', start);
     const std::string item = text.substr(start, comma - start);
-    const auto number = ParseArgumentNumber(item, 0, 3);
+    const auto number = ReadDigits<int>(item, 0, 3);
     if (!number) {
       error = "--list: " + QuoteArgument(item) + " is not a test number 0..3";
       return std::nullopt;
@@ -46,7 +46,7 @@ ParsedCommandLine ParseCommandLine(StationProgram program, const std::vector<std
   using Setter = std::function<bool(const std::string&)>;
   const auto bounded = [&](const char* name, int low, int high, auto assign) -> Setter {
     return [&error, name, low, high, assign](const std::string& value) {
-      const auto number = ParseArgumentNumber(value, low, high);
+      const auto number = ReadDigits<int>(value, low, high);
       if (!number) {
         error = std::string(name) + ": " + QuoteArgument(value) + " is not a number " +
                 std::to_string(low) + ".." + std::to_string(high);

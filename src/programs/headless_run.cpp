@@ -4,14 +4,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "programs/exit_status.h"
+#include "text/exit_status.h"
 
 namespace station {
 
 namespace {
 
 constexpr std::chrono::milliseconds kWorkerWait{2000};
-constexpr const char* kSequenceButtonCaption = "Run all steps in listed sequence";
 
 // No window: what the threads queue is taken in whenever the run handles its messages.
 class HeadlessView final : public OperatorView {
@@ -56,8 +55,8 @@ void WriteDetailFile(Station& station, const std::string& file, int& status, std
 // One click and its printed pane; the exit status when the runner must stop, else nothing.
 std::optional<int> ClickOnce(OperatorModel& model, const HeadlessActions& actions, int runsDone,
                              std::ostream& out, std::ostream& err) {
-  if (!actions.single && !model.SequenceButtonEnabled()) {
-    err << "headless: \"" << kSequenceButtonCaption
+  if (!actions.single && !model.Enabled(Control::SequenceButton)) {
+    err << "headless: \"" << CaptionOf(Control::SequenceButton)
         << "\" is disabled (both boards are needed): no run started\n";
     return kExitNoRun;
   }

@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "log/memory_pane.h"
+#include "operator/operator_texts.h"
 #include "programs/headless_run.h"
 #include "programs/station_end.h"
 #include "programs/station_start.h"
@@ -12,7 +13,8 @@ int RunHeadlessStation(StationStart start, const HeadlessActions& actions) {
   // The detail pane starts as the window's does, and is bounded as the window's is: a station left
   // running verbose runs must not grow without end. Unless it is to be written to a file at the
   // end, it keeps no line at all: each run's record takes its own copy as the lines come.
-  MemoryPane detailPane({"Memo1"}, actions.detailFile ? kDetailPaneMaxLines : 0);
+  MemoryPane detailPane({std::string(CaptionOf(Caption::DetailPane))},
+                        actions.detailFile ? kDetailPaneMaxLines : 0);
   OperatorModel model({.library = std::move(start.library),
                        .boardLibraryProblem = std::move(start.boardLibraryProblem)},
                       resultPane, detailPane);

@@ -4,9 +4,9 @@
 #include <iostream>
 
 #include "device/vendor_loader.h"
-#include "programs/exit_status.h"
 #include "programs/records_location.h"
 #include "programs/station_start.h"
+#include "text/exit_status.h"
 
 namespace {
 

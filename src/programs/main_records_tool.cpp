@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "programs/records_location.h"
-#include "records/records_tool.h"
+#include "records/tool/records_tool.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <iostream>
 
-#include "programs/exit_status.h"
 #include "programs/records_location.h"
 #include "programs/station_start.h"
 #include "sim/bench.h"
 #include "sim/default_bench.h"
 #include "sim/scenario.h"
+#include "text/exit_status.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "operator/run_record_saver.h"
 #include "operator/version.h"
 #include "programs/station_start.h"
-#include "records/server_store.h"
+#include "records/server/server_store.h"
 
 namespace station {
 

@@ -1,8 +1,8 @@
 #include <iostream>
 
-#include "programs/exit_status.h"
 #include "programs/headless_run.h"
 #include "programs/station_start.h"
+#include "text/exit_status.h"
 
 namespace station {
 

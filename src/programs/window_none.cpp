@@ -1,8 +1,8 @@
 // A build without the window (no Qt where it was built): only headless runs.
 #include <iostream>
 
-#include "programs/exit_status.h"
 #include "programs/station_start.h"
+#include "text/exit_status.h"
 
 namespace station {
 

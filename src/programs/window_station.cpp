@@ -5,11 +5,11 @@
 #include <QStyle>
 #include <iostream>
 
-#include "console/main_form.h"
-#include "console/window_application.h"
 #include "programs/display_presence.h"
 #include "programs/station_end.h"
 #include "programs/station_start.h"
+#include "window_qt/main_form.h"
+#include "window_qt/window_application.h"
 
 namespace station {
 

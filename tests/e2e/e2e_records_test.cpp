@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "e2e_support.h"
-#include "records/temp_folder.h"
+#include "test_folder.h"
 
 namespace station::e2e {
 namespace {

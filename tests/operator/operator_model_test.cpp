@@ -6,30 +6,12 @@
 
 #include "log/memory_pane.h"
 #include "operator/operator_model.h"
+#include "recording_view.h"
 #include "sim/bench.h"
 #include "sim/default_bench.h"
 
 namespace station::testing {
 namespace {
-
-// Records what it is told; processing messages flushes the queue and runs the test's own step.
-class RecordingView final : public OperatorView {
- public:
-  explicit RecordingView(Log& log) : log_(log) {}
-  void Show(ModelChange change) override { shown.push_back(change); }
-  void SetDetectionTimer(DetectionTimerState state) override { timer = state; }
-  void ProcessMessages() override {
-    log_.FlushPendingLog();
-    if (duringRun) duringRun();
-  }
-
-  std::vector<ModelChange> shown;
-  DetectionTimerState timer = DetectionTimerState::Stopped;
-  std::function<void()> duringRun;
-
- private:
-  Log& log_;
-};
 
 class OperatorModelTest : public ::testing::Test {
  protected:

@@ -13,14 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "line_sink.h"
 #include "raw_connection.h"
-#include "records/record_forwarder.h"
+#include "records/journal/record_forwarder.h"
 #include "records/record_uuid.h"
-#include "records/records_tool.h"
-#include "records/sqlite_record_store.h"
+#include "records/sqlite/sqlite_record_store.h"
+#include "records/tool/records_tool.h"
 #include "records_server.h"
 #include "sample_records.h"
-#include "temp_folder.h"
+#include "test_folder.h"
 
 namespace station::testing {
 
@@ -116,7 +117,7 @@ class ForwarderTest : public ServerTest {
 
   TempFolder folder;
   std::filesystem::path file = folder / "records.sqlite";
-  Lines lines;
+  Reports lines;
   TestClock clock;
 };
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "records/record_schema.h"
 #include "records/record_time.h"
 #include "records/record_uuid.h"
-#include "records/sqlite_record_store.h"
+#include "records/sqlite/record_schema.h"
+#include "records/sqlite/sqlite_record_store.h"
 
 namespace station::testing {
 

@@ -7,7 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "records/record_export.h"
+#include "records/record_json.h"
+#include "records/tool/record_export.h"
 #include "records/windows1252.h"
 #include "sample_records.h"
 

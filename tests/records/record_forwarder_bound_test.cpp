@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "forwarder_fixture.h"
-#include "records/postgres_connection.h"
+#include "records/server/postgres_connection.h"
 #include "silent_listener.h"
 
 namespace station::testing {
@@ -75,7 +75,7 @@ TEST_F(PausedServerTest, FinishReturnsWithinItsBoundAndTheRecordGoesLater) {
   SaveLocally(1);
   forwarder->RecordSaved();
   EXPECT_LT(Finishing(*forwarder), kGenerous);
-  EXPECT_THAT(lines.Get(), ElementsAre(kNotAllForwarded));
+  EXPECT_THAT(lines.Lines(), ElementsAre(kNotAllForwarded));
   paused->Unpause();
   EXPECT_EQ(Forwarder(database)->WaitUntilIdle(), Forwarding::Working);
   EXPECT_EQ(RecordsServer::Sql(database, "SELECT count(*) FROM runs"), "2");
@@ -90,7 +90,7 @@ TEST_F(ForwarderTest, FinishReturnsWithinItsBoundFromAListenerThatNeverAnswers) 
   auto forwarder = Forwarder("host=127.0.0.1 port=" + std::to_string(silent.Port()) +
                              " dbname=records user=station connect_timeout=600");
   EXPECT_LT(Finishing(*forwarder), kGenerous);
-  EXPECT_THAT(lines.Get(), ElementsAre(kNotAllForwarded));
+  EXPECT_THAT(lines.Lines(), ElementsAre(kNotAllForwarded));
   EXPECT_EQ(Forwarded(), "0");
 }
 
@@ -101,7 +101,7 @@ TEST_F(ForwarderTest, AListenerThatNeverAnswersIsAFailedTryAfterTheConnectTimeou
   auto forwarder = Forwarder("host=127.0.0.1 port=" + std::to_string(silent.Port()) +
                              " dbname=records user=station connect_timeout=2");
   EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Failing);
-  EXPECT_THAT(lines.Get(),
+  EXPECT_THAT(lines.Lines(),
               ElementsAre(HasSubstr("no answer from the server within 2 s of connecting")));
 }
 
@@ -130,7 +130,7 @@ TEST_F(LockedTableTest, FinishReturnsWithinItsBoundAndTheRecordGoesWholeLater) {
   auto forwarder = Forwarder(database);
   UntilWaiting();
   EXPECT_LT(Finishing(*forwarder), kGenerous);
-  EXPECT_THAT(lines.Get(), ElementsAre(kNotAllForwarded));
+  EXPECT_THAT(lines.Lines(), ElementsAre(kNotAllForwarded));
   holder.Close();
   EXPECT_EQ(Forwarder(database)->WaitUntilIdle(), Forwarding::Working);
   ExpectServerHoldsTheLocalRecords();
@@ -141,7 +141,7 @@ TEST_F(LockedTableTest, AStatementHeldPastItsAnswerLimitIsAFailedTry) {
   SaveLocally(1);
   auto forwarder = Forwarder(database, 1s);
   EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Failing);
-  EXPECT_THAT(lines.Get(), ElementsAre(HasSubstr("no answer from the server within 1 s")));
+  EXPECT_THAT(lines.Lines(), ElementsAre(HasSubstr("no answer from the server within 1 s")));
   holder.Close();
   clock.Advance(records::RetryWait(1));
   forwarder->ClockMoved();

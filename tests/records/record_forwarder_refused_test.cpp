@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "forwarder_fixture.h"
-#include "records/refused_records.h"
-#include "records/statement_failure.h"
+#include "records/journal/refused_records.h"
+#include "records/server/statement_failure.h"
 
 namespace station::testing {
 namespace {
@@ -91,23 +91,23 @@ TEST_P(RefusedRecordTest, IsSetAsideOnceAndTheOthersAreForwarded) {
     EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Working);
     EXPECT_EQ(OnServer("SELECT count(*) FROM runs"), "107");
     EXPECT_EQ(Forwarded(), "107");
-    ASSERT_THAT(lines.Get(), ElementsAre(AllOf(HasSubstr("Run record 3 (UUID " + uuid + ")"),
-                                               HasSubstr(GetParam().reasonWord),
-                                               HasSubstr("set aside in " + side.string()))));
+    ASSERT_THAT(lines.Lines(), ElementsAre(AllOf(HasSubstr("Run record 3 (UUID " + uuid + ")"),
+                                                 HasSubstr(GetParam().reasonWord),
+                                                 HasSubstr("set aside in " + side.string()))));
     // Later records still go; the refused one is not tried again in this process.
     SaveLocally(1);
     forwarder->RecordSaved();
     EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Working);
     EXPECT_EQ(OnServer("SELECT count(*) FROM runs"), "108");
-    EXPECT_THAT(lines.Get(), SizeIs(1));
+    EXPECT_THAT(lines.Lines(), SizeIs(1));
   }
   // The next start tries it once more; refused again, the side file still holds it once.
   {
     auto forwarder = Forwarder(database);
     EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Working);
-    ASSERT_THAT(lines.Get(), SizeIs(2));
-    EXPECT_THAT(lines.Get()[1], AllOf(HasSubstr("Run record 3 (UUID " + uuid + ")"),
-                                      HasSubstr("already set aside in " + side.string())));
+    ASSERT_THAT(lines.Lines(), SizeIs(2));
+    EXPECT_THAT(lines.Lines()[1], AllOf(HasSubstr("Run record 3 (UUID " + uuid + ")"),
+                                        HasSubstr("already set aside in " + side.string())));
   }
   const auto sideLines = FileLines(side);
   ASSERT_THAT(sideLines, SizeIs(1));

@@ -43,7 +43,7 @@ TEST_F(ForwarderTest, SendsEverySavedRecordOnceAndMarksIt) {
   EXPECT_EQ(OnServer("SELECT DISTINCT station FROM runs"), "line2-a");
   EXPECT_EQ(Forwarded(), "5");
   ExpectServerHoldsTheLocalRecords();
-  EXPECT_THAT(lines.Get(), ::testing::IsEmpty());
+  EXPECT_THAT(lines.Lines(), ::testing::IsEmpty());
 }
 
 TEST_F(ForwarderTest, ARecordSentTwiceIsKeptOnce) {
@@ -63,7 +63,7 @@ TEST_F(ForwarderTest, AServerDownAtTheStartGetsTheBacklogWhenItIsUp) {
   SaveLocally(4);
   auto forwarder = Forwarder(database);
   EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Failing);
-  ASSERT_THAT(lines.Get(),
+  ASSERT_THAT(lines.Lines(),
               ElementsAre(StartsWith("Run records not forwarded: records server host=")));
   // Saves while the server is away add no lines, and do not cut the wait short.
   SaveLocally(1);
@@ -74,7 +74,7 @@ TEST_F(ForwarderTest, AServerDownAtTheStartGetsTheBacklogWhenItIsUp) {
   clock.Advance(1ms);
   forwarder->ClockMoved();
   EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Failing);
-  EXPECT_THAT(lines.Get(), SizeIs(1));
+  EXPECT_THAT(lines.Lines(), SizeIs(1));
 
   server.Resume();
   clock.Advance(1s);  // not yet: the second wait is two seconds
@@ -83,7 +83,7 @@ TEST_F(ForwarderTest, AServerDownAtTheStartGetsTheBacklogWhenItIsUp) {
   clock.Advance(1s);
   forwarder->ClockMoved();
   EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Working);
-  EXPECT_THAT(lines.Get(),
+  EXPECT_THAT(lines.Lines(),
               ElementsAre(StartsWith("Run records not forwarded: "),
                           StartsWith("Run records are forwarded again to records server host=")));
   EXPECT_EQ(OnServer("SELECT count(*) FROM runs"), "5");
@@ -108,7 +108,7 @@ TEST_F(ForwarderTest, AServerStoppedAndStartedInAStreamOfRunsLosesNothing) {
   EXPECT_EQ(OnServer("SELECT count(*) FROM runs"), "15");
   EXPECT_EQ(Forwarded(), "15");
   ExpectServerHoldsTheLocalRecords();
-  const auto said = lines.Get();
+  const auto said = lines.Lines();
   EXPECT_EQ(said.size(), 6u) << "one line as it stops and one as it works again, per outage";
 }
 
@@ -140,7 +140,7 @@ TEST_F(ForwarderTest, AConnectionDroppedInTheMiddleOfATransactionSendsTheRecordW
   forwarder->ClockMoved();
   EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Working);
   ExpectServerHoldsTheLocalRecords();
-  EXPECT_THAT(lines.Get(),
+  EXPECT_THAT(lines.Lines(),
               ElementsAre(HasSubstr("terminat"), StartsWith("Run records are forwarded again")));
 }
 
@@ -154,7 +154,7 @@ TEST_F(ForwarderTest, AWrongPasswordIsOneLineWithoutIt) {
     forwarder->ClockMoved();
     EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Failing);
   }
-  const auto said = lines.Get();
+  const auto said = lines.Lines();
   ASSERT_THAT(said, ElementsAre(HasSubstr("password authentication failed")));
   EXPECT_THAT(said[0], Not(HasSubstr("Wrong-Secret-77")));
   EXPECT_THAT(said[0], HasSubstr("records server host=127.0.0.1"));
@@ -171,8 +171,8 @@ TEST_F(ForwarderTest, ANewerSchemaStopsForwardingWithOneLineAndLocalRecordsGoOn)
   clock.Advance(1h);
   forwarder->ClockMoved();
   EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Refused);
-  ASSERT_THAT(lines.Get(), ElementsAre(HasSubstr("newer schema (version 3; this program knows up "
-                                                 "to version 2); forwarding stops")));
+  ASSERT_THAT(lines.Lines(), ElementsAre(HasSubstr("newer schema (version 3; this program knows up "
+                                                   "to version 2); forwarding stops")));
   EXPECT_EQ(OnServer("SELECT count(*) FROM runs"), "0");
   EXPECT_EQ(RawConnection(file).Text("SELECT count(*) FROM runs"), "2");
 }

@@ -12,13 +12,14 @@
 #include <mutex>
 #include <sstream>
 
+#include "line_sink.h"
 #include "raw_connection.h"
+#include "records/journal/record_writer.h"
 #include "records/record_uuid.h"
-#include "records/record_writer.h"
-#include "records/records_tool.h"
-#include "records/sqlite_record_store.h"
+#include "records/sqlite/sqlite_record_store.h"
+#include "records/tool/records_tool.h"
 #include "sample_records.h"
-#include "temp_folder.h"
+#include "test_folder.h"
 
 namespace station::testing {
 namespace {
@@ -36,24 +37,6 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 constexpr std::chrono::milliseconds kShortWait{50};
-
-class Reports {
- public:
-  RecordWriter::Report Sink() {
-    return [this](const std::string& line) {
-      std::lock_guard lock(mutex_);
-      lines_.push_back(line);
-    };
-  }
-  std::vector<std::string> Lines() {
-    std::lock_guard lock(mutex_);
-    return lines_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
-};
 
 // A run of the given minute, with its own UUID, as the window makes it.
 RunRecord RunAt(int minute, std::size_t detailLines = 1) {

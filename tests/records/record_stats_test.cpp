@@ -1,7 +1,7 @@
 // The yield's rounding, which a test engineer compares with a calculator.
 #include <gtest/gtest.h>
 
-#include "records/record_stats.h"
+#include "records/figure_text.h"
 
 namespace station::records {
 namespace {

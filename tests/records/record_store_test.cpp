@@ -10,12 +10,12 @@
 
 #include "file_bytes.h"
 #include "raw_connection.h"
-#include "records/record_schema.h"
 #include "records/record_uuid.h"
-#include "records/sqlite_record_store.h"
-#include "records/sqlite_store_rows.h"
+#include "records/sqlite/record_schema.h"
+#include "records/sqlite/sqlite_record_store.h"
+#include "records/sqlite/sqlite_store_rows.h"
 #include "sample_records.h"
-#include "temp_folder.h"
+#include "test_folder.h"
 
 namespace station::testing {
 namespace {

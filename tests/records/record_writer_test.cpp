@@ -6,10 +6,11 @@
 #include <fstream>
 #include <mutex>
 
-#include "records/record_writer.h"
-#include "records/sqlite_record_store.h"
+#include "line_sink.h"
+#include "records/journal/record_writer.h"
+#include "records/sqlite/sqlite_record_store.h"
 #include "sample_records.h"
-#include "temp_folder.h"
+#include "test_folder.h"
 
 namespace station::testing {
 namespace {
@@ -19,24 +20,6 @@ using records::RecordWriter;
 using records::SqliteRecordStore;
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
-
-class Reports {
- public:
-  RecordWriter::Report Sink() {
-    return [this](const std::string& line) {
-      std::lock_guard lock(mutex_);
-      lines_.push_back(line);
-    };
-  }
-  std::vector<std::string> Lines() {
-    std::lock_guard lock(mutex_);
-    return lines_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
-};
 
 TEST(RecordWriter, SavesEverythingSubmittedBeforeItGoes) {
   TempFolder folder;

@@ -13,7 +13,7 @@
 #include <map>
 #include <string>
 
-#include "records/postgres_connection.h"
+#include "records/server/postgres_connection.h"
 
 namespace station::testing {
 

@@ -11,14 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "records/postgres_connection.h"
-#include "records/postgres_record_store.h"
 #include "records/record_uuid.h"
-#include "records/records_tool.h"
-#include "records/sqlite_record_store.h"
+#include "records/server/postgres_connection.h"
+#include "records/server/postgres_record_store.h"
+#include "records/sqlite/sqlite_record_store.h"
+#include "records/tool/records_tool.h"
 #include "records_server.h"
 #include "sample_records.h"
-#include "temp_folder.h"
+#include "test_folder.h"
 
 namespace station::testing {
 namespace {

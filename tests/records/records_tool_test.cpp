@@ -5,10 +5,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "records/records_tool.h"
-#include "records/sqlite_record_store.h"
+#include "records/sqlite/sqlite_record_store.h"
+#include "records/tool/records_tool.h"
 #include "sample_records.h"
-#include "temp_folder.h"
+#include "test_folder.h"
 
 namespace station::testing {
 namespace {

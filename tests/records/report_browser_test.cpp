@@ -12,14 +12,14 @@
 #include "generated_records.h"
 #include "headless_chromium.h"
 #include "png_pixels.h"
-#include "records/pin_map.h"
-#include "records/record_stats.h"
-#include "records/records_tool.h"
-#include "records/report_charts.h"
-#include "records/report_page.h"
-#include "records/sqlite_record_store.h"
+#include "records/figure_text.h"
+#include "records/report/pin_map.h"
+#include "records/report/report_charts.h"
+#include "records/report/report_page.h"
+#include "records/sqlite/sqlite_record_store.h"
+#include "records/tool/records_tool.h"
 #include "sample_records.h"
-#include "temp_folder.h"
+#include "test_folder.h"
 
 namespace station::testing {
 namespace {

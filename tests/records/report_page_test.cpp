@@ -7,13 +7,13 @@
 #include <sstream>
 
 #include "file_bytes.h"
-#include "records/first_failure.h"
-#include "records/record_stats.h"
-#include "records/records_tool.h"
-#include "records/report_page.h"
-#include "records/sqlite_record_store.h"
+#include "records/figure_text.h"
+#include "records/report/first_failure.h"
+#include "records/report/report_page.h"
+#include "records/sqlite/sqlite_record_store.h"
+#include "records/tool/records_tool.h"
 #include "sample_records.h"
-#include "temp_folder.h"
+#include "test_folder.h"
 
 namespace station::testing {
 namespace {

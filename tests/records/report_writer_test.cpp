@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "records/html_table.h"
-#include "records/html_text.h"
-#include "records/pin_map.h"
-#include "records/report_charts.h"
-#include "records/svg_writer.h"
+#include "records/report/html_table.h"
+#include "records/report/html_text.h"
+#include "records/report/pin_map.h"
+#include "records/report/report_charts.h"
+#include "records/report/svg_writer.h"
 
 namespace station::testing {
 namespace {

@@ -1,0 +1,231 @@
+#include "records/record_json.h"
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "records/figure_text.h"
+#include "records/outcome_names.h"
+#include "records/windows1252.h"
+
+namespace station::records {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::uint32_t kNoBoard = 0xFFFFFFFFu;
+
+Json ProductId(const std::optional<std::uint32_t>& productId) {
+  return productId ? Json(ProductIdText(productId)) : Json(nullptr);
+}
+
+Json Board(const BoardIdentity& board) {
+  Json json;
+  json["index"] = board.index == kNoBoard ? Json(nullptr) : Json(board.index);
+  json["product_id"] = ProductId(board.productId);
+  return json;
+}
+
+Json Options(const RunOptions& options) {
+  Json json;
+  json["check_dio_config"] = options.checkDioConfig;
+  json["check_slow_dio"] = options.checkSlowDio;
+  json["check_fifo_size"] = options.checkFifoSize;
+  json["verbose_log"] = options.verboseLog;
+  json["clock_mhz"] = options.clockMHz;
+  json["selection"] = Name(options.selection);
+  json["tests"] = options.tests;
+  return json;
+}
+
+Json Pane(const std::vector<std::string>& lines) {
+  Json json = Json::array();
+  for (const std::string& line : lines) json.push_back(Utf8FromWindows1252(line));
+  return json;
+}
+
+// The JSON reading back: each getter throws nlohmann's exceptions on a wrong type, which the
+// caller turns into the line's error.
+template <typename Enum>
+Enum EnumAt(const Json& json, const char* key) {
+  const std::string text = json.at(key).get<std::string>();
+  const auto value = FromName<Enum>(text);
+  if (!value) throw std::invalid_argument(std::string(key) + ": \"" + text + "\" is not known");
+  return *value;
+}
+
+// "0x6A40" (what this program writes) or 27200 (what an older one wrote); null when unknown.
+std::optional<std::uint32_t> ProductIdFrom(const Json& json) {
+  if (json.is_null()) return std::nullopt;
+  if (json.is_number_unsigned()) return json.get<std::uint32_t>();
+  const std::string text = json.get<std::string>();
+  std::size_t used = 0;
+  const unsigned long value = std::stoul(text, &used, 16);
+  if (used != text.size()) throw std::invalid_argument("product_id: \"" + text + "\"");
+  return static_cast<std::uint32_t>(value);
+}
+
+BoardIdentity BoardFrom(const Json& json) {
+  BoardIdentity board;
+  board.index = json.at("index").is_null() ? kNoBoard : json.at("index").get<std::uint32_t>();
+  board.productId = ProductIdFrom(json.at("product_id"));
+  return board;
+}
+
+std::vector<std::string> PaneFrom(const Json& json) {
+  std::vector<std::string> lines;
+  for (const Json& line : json) lines.push_back(Windows1252FromUtf8(line.get<std::string>()));
+  return lines;
+}
+
+// Absent or null in an export from before the station checked its lines: not checked.
+std::optional<HeldLines> HeldFrom(const Json& pass) {
+  const auto low = pass.find("held_low");
+  const auto high = pass.find("held_high");
+  if (low == pass.end() || high == pass.end() || low->is_null() || high->is_null()) {
+    return std::nullopt;
+  }
+  return HeldLines{low->get<std::uint32_t>(), high->get<std::uint32_t>()};
+}
+
+RunRecord RecordFrom(const Json& json) {
+  RunRecord record;
+  RunIdentity& who = record.identity;
+  RunOutcome& run = record.outcome;
+  who.uuid = json.value("uuid", Json(nullptr)).is_string() ? json["uuid"].get<std::string>() : "";
+  who.started = json.at("started").get<std::string>();
+  who.ended = json.at("ended").get<std::string>();
+  who.durationMs = json.at("duration_ms").get<std::int64_t>();
+  who.host = json.at("host").get<std::string>();
+  if (const auto station = json.find("station"); station != json.end() && station->is_string()) {
+    who.station = station->get<std::string>();
+  }
+  who.program = json.at("program").get<std::string>();
+  who.version = json.at("version").get<std::string>();
+  who.simulated = json.at("simulated").get<bool>();
+  if (!json.at("scenario").is_null()) who.scenario = json["scenario"].get<std::string>();
+  run.reference = BoardFrom(json.at("reference"));
+  run.uut = BoardFrom(json.at("uut"));
+  const Json& options = json.at("options");
+  run.options.checkDioConfig = options.at("check_dio_config").get<bool>();
+  run.options.checkSlowDio = options.at("check_slow_dio").get<bool>();
+  run.options.checkFifoSize = options.at("check_fifo_size").get<bool>();
+  run.options.verboseLog = options.at("verbose_log").get<bool>();
+  run.options.clockMHz = options.at("clock_mhz").get<std::uint32_t>();
+  run.options.selection = EnumAt<TestSelection>(options, "selection");
+  run.options.tests = options.at("tests").get<std::vector<int>>();
+  run.verdict = EnumAt<RunVerdict>(json, "overall");
+  run.ending = EnumAt<RunEnding>(json, "ending");
+  run.refDisconnected = json.at("disconnected").at("reference").get<bool>();
+  run.uutDisconnected = json.at("disconnected").at("uut").get<bool>();
+  if (const Json& lockUp = json.at("lock_up"); !lockUp.is_null()) {
+    run.lockUp.threads = EnumAt<LockedThreads>(lockUp, "threads");
+    run.lockUp.board = lockUp.at("board").get<std::uint32_t>();
+    run.lockUp.boardName = lockUp.at("board_name").get<std::string>();
+  }
+  for (const Json& stage : json.at("stages")) {
+    run.stages.push_back(
+        {stage.at("name").get<std::string>(), EnumAt<StageVerdict>(stage, "verdict")});
+  }
+  for (const Json& pass : json.at("slow_dio")) {
+    run.slowDio.push_back(
+        {pass.at("pass").get<int>(), pass.at("mismatches").get<int>(),
+         pass.at("stuck_high").get<std::uint32_t>(), pass.at("stuck_low").get<std::uint32_t>(),
+         pass.at("complex").get<std::uint32_t>(), pass.value("aborted", false), HeldFrom(pass)});
+  }
+  for (const Json& test : json.at("fast_dio")) {
+    run.fastDio.push_back({test.at("test").get<int>(), EnumAt<StageVerdict>(test, "verdict"),
+                           test.at("mismatches").get<int>(),
+                           test.at("high_mask").get<std::uint16_t>(),
+                           test.at("low_mask").get<std::uint16_t>()});
+  }
+  if (const Json& fifo = json.at("fifo_check"); !fifo.is_null()) {
+    run.fifo = FifoCheckResult{EnumAt<FifoVerdict>(fifo, "verdict"),
+                               fifo.at("measured_bytes").get<std::int32_t>(),
+                               fifo.at("expected_bytes").get<std::int32_t>()};
+  }
+  run.resultPane = PaneFrom(json.at("result_pane"));
+  if (json.contains("detail_pane")) run.detailPane = PaneFrom(json["detail_pane"]);
+  return record;
+}
+
+}  // namespace
+
+std::string RecordJson(const RunRecord& record, bool withDetail) {
+  const RunIdentity& who = record.identity;
+  const RunOutcome& run = record.outcome;
+  Json json;
+  json["id"] = who.id;
+  json["uuid"] = who.uuid.empty() ? Json(nullptr) : Json(who.uuid);
+  json["started"] = who.started;
+  json["ended"] = who.ended;
+  json["duration_ms"] = who.durationMs;
+  json["host"] = ExportText(who.host);
+  json["station"] = who.station ? Json(ExportText(*who.station)) : Json(nullptr);
+  json["program"] = ExportText(who.program);
+  json["version"] = ExportText(who.version);
+  json["simulated"] = who.simulated;
+  json["scenario"] = who.scenario ? Json(ExportText(*who.scenario)) : Json(nullptr);
+  json["reference"] = Board(run.reference);
+  json["uut"] = Board(run.uut);
+  json["options"] = Options(run.options);
+  json["overall"] = Name(run.verdict);
+  json["ending"] = Name(run.ending);
+  json["disconnected"] = {{"reference", run.refDisconnected}, {"uut", run.uutDisconnected}};
+  if (run.lockUp.threads == LockedThreads::None) {
+    json["lock_up"] = nullptr;
+  } else {
+    json["lock_up"] = {{"threads", Name(run.lockUp.threads)},
+                       {"board", run.lockUp.board},
+                       {"board_name", ExportText(run.lockUp.boardName)}};
+  }
+  json["stages"] = Json::array();
+  for (const StageOutcome& stage : run.stages) {
+    json["stages"].push_back({{"name", ExportText(stage.name)}, {"verdict", Name(stage.verdict)}});
+  }
+  json["slow_dio"] = Json::array();
+  for (const SlowDioPassOutcome& pass : run.slowDio) {
+    json["slow_dio"].push_back({{"pass", pass.pass},
+                                {"mismatches", pass.mismatches},
+                                {"stuck_high", pass.stuckHigh},
+                                {"stuck_low", pass.stuckLow},
+                                {"complex", pass.complex},
+                                {"aborted", pass.aborted},
+                                {"held_low", pass.held ? Json(pass.held->low) : Json(nullptr)},
+                                {"held_high", pass.held ? Json(pass.held->high) : Json(nullptr)}});
+  }
+  json["fast_dio"] = Json::array();
+  for (const FastDioTestOutcome& test : run.fastDio) {
+    json["fast_dio"].push_back({{"test", test.test},
+                                {"verdict", Name(test.verdict)},
+                                {"mismatches", test.mismatches},
+                                {"high_mask", test.highMask},
+                                {"low_mask", test.lowMask}});
+  }
+  if (run.fifo) {
+    json["fifo_check"] = {{"measured_bytes", run.fifo->measuredBytes},
+                          {"expected_bytes", run.fifo->expectedBytes},
+                          {"verdict", Name(run.fifo->verdict)}};
+  } else {
+    json["fifo_check"] = nullptr;
+  }
+  json["result_pane"] = Pane(run.resultPane);
+  if (withDetail) json["detail_pane"] = Pane(run.detailPane);
+  return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::optional<RunRecord> RecordFromJson(const std::string& line, std::string& error) {
+  try {
+    const Json json = Json::parse(line);
+    if (!json.is_object()) {
+      error = "not a JSON object";
+      return std::nullopt;
+    }
+    return RecordFrom(json);
+  } catch (const std::exception& failure) {
+    error = failure.what();
+    return std::nullopt;
+  }
+}
+
+}  // namespace station::records

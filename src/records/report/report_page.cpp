@@ -1,0 +1,362 @@
+#include "records/report/report_page.h"
+
+#include <algorithm>
+#include <map>
+
+#include "records/figure_text.h"
+#include "records/outcome_names.h"
+#include "records/report/first_failure.h"
+#include "records/report/html_table.h"
+#include "records/report/html_text.h"
+#include "records/report/pin_map.h"
+#include "records/report/report_charts.h"
+#include "records/report/report_style.h"
+
+namespace station::records {
+
+namespace {
+
+// The figures the page shows, asked of the store before anything is written.
+struct PageFigures {
+  std::vector<GroupFigures> days;
+  std::vector<GroupFigures> stations;
+  std::vector<GroupFigures> products;
+  std::vector<FailureFigures> failures;
+  LinesFigures lines{};
+  std::vector<RunRecord> recentFailures;
+  YieldFigures totals;
+};
+
+template <typename T>
+StoreResult<std::string> Failed(const StoreResult<T>& result) {
+  return StoreResult<std::string>::Failure(result.problem, result.error);
+}
+
+std::string Count(std::int64_t value) {
+  return std::to_string(value);
+}
+
+// A share in whole percent, rounded half up.
+std::string Percent(std::int64_t part, std::int64_t whole) {
+  if (whole == 0) return "-";
+  std::string text = std::to_string((part * 200 + whole) / (2 * whole));
+  text += '%';
+  return text;
+}
+
+void Open(std::string& html, const char* id, const char* heading) {
+  html += "<section id=\"";
+  html += id;
+  html += "\"><h2>";
+  html += heading;
+  html += "</h2>";
+}
+
+void Empty(std::string& html, const char* text) {
+  html += "<p class=\"empty\">";
+  html += text;
+  html += "</p></section>\n";
+}
+
+// A table of the chart's numbers; a long one stays folded until asked for.
+void Numbers(std::string& html, std::string table, std::size_t rows) {
+  html += rows > 31 ? "<details>" : "<details open>";
+  html += "<summary>The numbers</summary>";
+  html += table;
+  html += "</details>";
+}
+
+// "name <b>value</b>" for the cover line, the value escaped.
+void Fact(std::string& html, const char* name, const std::string& value) {
+  html += name;
+  html += " <b>";
+  html += HtmlText(value);
+  html += "</b>";
+}
+
+std::string Listed(const std::vector<std::string>& items) {
+  if (items.empty()) return "none";
+  std::string text;
+  for (const std::string& item : items) {
+    if (!text.empty()) text += ", ";
+    text += item;
+  }
+  return text;
+}
+
+std::string Named(const char* name, const std::string& value) {
+  std::string text = name;
+  text += ' ';
+  text += value;
+  return text;
+}
+
+void Cover(std::string& html, const ReportRequest& request, const PageFigures& figures) {
+  const RecordFilter& filter = request.filter;
+  html += "<header><h1>Production test report</h1><p class=\"scope\">";
+  if (!figures.days.empty()) {
+    Fact(html, "Runs from", figures.days.front().group);
+    Fact(html, " to", figures.days.back().group);
+    html += " (UTC days). ";
+  }
+  std::vector<std::string> filters;
+  if (filter.since) filters.push_back(Named("since", *filter.since));
+  if (filter.until) filters.push_back(Named("before", *filter.until));
+  if (filter.verdict) filters.push_back(Named("verdict", std::string(Name(*filter.verdict))));
+  if (filter.host) filters.push_back(Named("host", *filter.host));
+  if (filter.station) filters.push_back(Named("station", *filter.station));
+  if (filter.productUnknown) filters.push_back(Named("board under test", "unknown"));
+  if (filter.product) filters.push_back(Named("board under test", ProductIdText(filter.product)));
+  Fact(html, "Filters:", Listed(filters));
+  std::vector<std::string> stations;
+  for (const GroupFigures& station : figures.stations) stations.push_back(station.group);
+  Fact(html, ". Stations:", Listed(stations));
+  html += ".<br>";
+  Fact(html, "Records:", request.source);
+  Fact(html, "; written", request.written);
+  html += ".</p></header>\n";
+}
+
+void Tiles(std::string& html, const YieldFigures& totals) {
+  const auto tile = [&](const char* kind, const char* name, const std::string& value) {
+    html += "<div class=\"tile ";
+    html += kind;
+    html += "\"><span class=\"value\">";
+    html += value;
+    html += "</span><span class=\"name\">";
+    html += name;
+    html += "</span></div>";
+  };
+  html += "<section class=\"tiles\" id=\"totals\">";
+  tile("runs", "runs", Count(totals.runs));
+  tile("passes", "passes", Count(totals.passes));
+  tile("fails", "fails", Count(totals.fails));
+  tile("yield", "yield", YieldText(totals));
+  html += "</section>\n";
+}
+
+std::string PassFailLegend() {
+  return "<div class=\"legend\"><span style=\"--c:var(--pass)\">passes</span>"
+         "<span style=\"--c:var(--fail)\">fails</span></div>";
+}
+
+void Days(std::string& html, const std::vector<GroupFigures>& days) {
+  Open(html, "days", "Yield per day");
+  if (days.empty()) return Empty(html, "No runs in this period.");
+  html += PassFailLegend();
+  html +=
+      "<p class=\"note\">Runs per UTC day (bars; a day without runs left empty) and each "
+      "day's yield (line, upper scale).</p>";
+  html += DayChart(CalendarDays(days));
+  HtmlTable table("Runs per UTC day", {{"Day", Column::Text},
+                                       {"Runs", Column::Number},
+                                       {"Passes", Column::Number},
+                                       {"Fails", Column::Number},
+                                       {"Yield", Column::Number}});
+  for (const GroupFigures& day : days) {
+    table.Row({day.group, Count(day.figures.runs), Count(day.figures.passes),
+               Count(day.figures.fails), YieldText(day.figures)});
+  }
+  Numbers(html, table.Finish(), days.size());
+  html += "</section>\n";
+}
+
+// What the Pareto names a first failure by: the stage, or how a run without one ended.
+std::string StageOf(const FailureFigures& failure) {
+  FailureFigures stageOnly = failure;
+  stageOnly.lines = 0;
+  return FailureText(stageOnly);
+}
+
+void Failures(std::string& html, const std::vector<FailureFigures>& failures) {
+  Open(html, "failures", "Failures by first failing stage");
+  if (failures.empty()) return Empty(html, "No failed run in this period.");
+  std::map<std::string, std::int64_t> byStage;
+  std::int64_t failed = 0;
+  for (const FailureFigures& failure : failures) {
+    byStage[StageOf(failure)] += failure.runs;
+    failed += failure.runs;
+  }
+  std::vector<std::pair<std::string, std::int64_t>> stages(byStage.begin(), byStage.end());
+  std::stable_sort(stages.begin(), stages.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  html +=
+      "<p class=\"note\">Each failed run counted once, at the first stage that failed; most "
+      "frequent first, with the running share of all failed runs.</p>";
+  std::vector<HorizontalBar> bars;
+  HtmlTable table("Failed runs by their first failing stage",
+                  {{"First failing stage", Column::Text},
+                   {"Runs", Column::Number},
+                   {"Share", Column::Number},
+                   {"Cumulative", Column::Number}});
+  std::int64_t cumulative = 0;
+  for (const auto& [stage, runs] : stages) {
+    cumulative += runs;
+    std::string figure = Count(runs);
+    figure += " (";
+    figure += Percent(cumulative, failed);
+    figure += " cumulative)";
+    std::string title = stage;
+    title += ": ";
+    title += Count(runs);
+    title += runs == 1 ? " failed run, " : " failed runs, ";
+    title += Percent(runs, failed);
+    title += " of all";
+    bars.push_back({stage, 0, runs, figure, title});
+    table.Row({stage, Count(runs), Percent(runs, failed), Percent(cumulative, failed)});
+  }
+  html += HorizontalBars(bars, "Failed runs by their first failing stage, most frequent first");
+  html += "<div class=\"pair\"><div>";
+  Numbers(html, table.Finish(), stages.size());
+  html += "</div>";
+
+  HtmlTable kinds("The most frequent first failures with the lines they found wrong",
+                  {{"First failure", Column::Text}, {"Runs", Column::Number}});
+  std::int64_t restRuns = 0;
+  for (std::size_t i = 0; i < failures.size(); ++i) {
+    if (i < kReportFailureKinds) {
+      kinds.Row({FailureText(failures[i]), Count(failures[i].runs)});
+    } else {
+      restRuns += failures[i].runs;
+    }
+  }
+  if (failures.size() > kReportFailureKinds) {
+    std::string rest = "and ";
+    rest += Count(static_cast<std::int64_t>(failures.size() - kReportFailureKinds));
+    rest += " other first failures";
+    kinds.Row({rest, Count(restRuns)});
+  }
+  html += kinds.Finish();
+  html += "</div></section>\n";
+}
+
+void Lines(std::string& html, const LinesFigures& lines, bool anyRun) {
+  Open(html, "lines", "Lines of the cable by port");
+  if (!anyRun) return Empty(html, "No runs in this period.");
+  html +=
+      "<p class=\"note\">Each line's count of findings, darker for more: H stuck high, L stuck "
+      "low, C complex errors, D held on the cable away from the written word (runs whose Slow "
+      "DIO found it so), F Fast DIO tests with it in a mismatch mask (lines 0 to 15).</p>";
+  html += PinMap(lines);
+  HtmlTable table("Findings per line", {{"Line", Column::Number},
+                                        {"Pin", Column::Text},
+                                        {"Stuck high", Column::Number},
+                                        {"Stuck low", Column::Number},
+                                        {"Complex", Column::Number},
+                                        {"Held", Column::Number},
+                                        {"Fast DIO", Column::Number}});
+  for (int line = 0; line < static_cast<int>(lines.size()); ++line) {
+    const LineFigures& figures = lines[static_cast<std::size_t>(line)];
+    table.Row({Count(line), PortPin(line), Count(figures.stuckHigh), Count(figures.stuckLow),
+               Count(figures.complex), Count(figures.held), Count(figures.fastDio)});
+  }
+  Numbers(html, table.Finish(), lines.size());
+  html += "</section>\n";
+}
+
+// Yield per station or per product, shown only where there is more than one to compare.
+void Groups(std::string& html, const std::vector<GroupFigures>& groups, const char* id,
+            const char* heading, const char* column) {
+  if (groups.size() < 2) return;
+  Open(html, id, heading);
+  html += PassFailLegend();
+  std::vector<HorizontalBar> bars;
+  HtmlTable table(heading, {{column, Column::Text},
+                            {"Runs", Column::Number},
+                            {"Passes", Column::Number},
+                            {"Fails", Column::Number},
+                            {"Yield", Column::Number}});
+  for (const GroupFigures& group : groups) {
+    const YieldFigures& figures = group.figures;
+    std::string title = group.group;
+    title += ": ";
+    title += YieldSentence(figures);
+    bars.push_back({group.group, figures.passes, figures.fails, YieldText(figures), title});
+    table.Row({group.group, Count(figures.runs), Count(figures.passes), Count(figures.fails),
+               YieldText(figures)});
+  }
+  html += HorizontalBars(bars, heading);
+  Numbers(html, table.Finish(), groups.size());
+  html += "</section>\n";
+}
+
+void Recent(std::string& html, const std::vector<RunRecord>& records) {
+  Open(html, "recent", "Most recent failed runs");
+  if (records.empty()) return Empty(html, "No failed run in this period.");
+  HtmlTable table("Newest first, with the first failure of each (show N prints the whole record)",
+                  {{"Record", Column::Number},
+                   {"Started (UTC)", Column::Text},
+                   {"Station", Column::Text},
+                   {"Board under test", Column::Text},
+                   {"Ending", Column::Text},
+                   {"First failure", Column::Text}});
+  for (const RunRecord& record : records) {
+    // On a server, the name the station forwards under; in a station's own file, its host.
+    table.Row({Count(record.identity.id), record.identity.started,
+               record.identity.station.value_or(record.identity.host),
+               ProductIdText(record.outcome.uut.productId),
+               std::string(Name(record.outcome.ending)), FailureText(FirstFailure(record))});
+  }
+  html += table.Finish();
+  html += "</section>\n";
+}
+
+}  // namespace
+
+StoreResult<std::string> ReportPage(RecordStore& store, const ReportRequest& request) {
+  RecordFilter filter = request.filter;
+  filter.limit.reset();
+  PageFigures figures;
+  const auto days = store.ByGroup(filter, YieldGrouping::Day);
+  if (!days.value) return Failed(days);
+  figures.days = *days.value;
+  for (const GroupFigures& day : figures.days) {
+    figures.totals.runs += day.figures.runs;
+    figures.totals.passes += day.figures.passes;
+    figures.totals.fails += day.figures.fails;
+  }
+  // A station: the name it forwards under on a records server; in a station's own file, its host.
+  const auto stations = store.ByGroup(filter, YieldGrouping::Station);
+  if (!stations.value) return Failed(stations);
+  figures.stations = *stations.value;
+  const auto products = store.ByGroup(filter, YieldGrouping::Product);
+  if (!products.value) return Failed(products);
+  figures.products = *products.value;
+  const auto failures = store.ByFailure(filter);
+  if (!failures.value) return Failed(failures);
+  figures.failures = *failures.value;
+  const auto lines = store.ByLine(filter);
+  if (!lines.value) return Failed(lines);
+  figures.lines = *lines.value;
+  if (filter.verdict != RunVerdict::Pass) {
+    RecordFilter recent = filter;
+    recent.verdict = RunVerdict::Fail;
+    recent.limit = kReportRecentFailures;
+    const auto listed = store.List(recent);
+    if (!listed.value) return Failed(listed);
+    for (const RecordSummary& summary : *listed.value) {
+      auto record = store.Get(summary.identity.id);
+      if (!record.value) return Failed(record);
+      figures.recentFailures.push_back(std::move(*record.value));
+    }
+  }
+
+  std::string html =
+      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+      "<title>Production test report</title><style>";
+  html += kReportStyle;
+  html += "</style></head><body><main>\n";
+  Cover(html, request, figures);
+  Tiles(html, figures.totals);
+  Days(html, figures.days);
+  Failures(html, figures.failures);
+  Lines(html, figures.lines, figures.totals.runs > 0);
+  Groups(html, figures.stations, "stations", "Yield per station", "Station");
+  Groups(html, figures.products, "products", "Yield per product", "Board under test");
+  Recent(html, figures.recentFailures);
+  html += "</main></body></html>\n";
+  return StoreResult<std::string>::Success(std::move(html));
+}
+
+}  // namespace station::records

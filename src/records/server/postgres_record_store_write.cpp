@@ -1,0 +1,215 @@
+// The writing half of the server store: the connection and its schema check, and records saved
+// in one transaction each call, kept once by their UUID.
+#include <variant>
+
+#include "records/held_columns.h"
+#include "records/outcome_names.h"
+#include "records/record_uuid.h"
+#include "records/run_columns.h"
+#include "records/server/postgres_record_store.h"
+#include "records/server/postgres_schema.h"
+#include "records/server/statement_failure.h"
+#include "records/windows1252.h"
+
+namespace station::records {
+
+namespace {
+
+// Rows per INSERT: well inside the 65535 parameters a statement may have.
+constexpr std::size_t kRowsPerInsert = 1000;
+
+// The server's text is UTF-8 and it refuses anything else: the station's text goes as the export
+// gives it (UTF-8 as it is, other bytes such as a Latin-1 file name read as Windows-1252). The
+// panes' lines keep the station's own bytes (bytea).
+PgParam Param(const ColumnValue& value) {
+  return std::visit(
+      [](const auto& held) {
+        using T = std::decay_t<decltype(held)>;
+        if constexpr (std::is_same_v<T, std::monostate>) {
+          return PgParam::Null();
+        } else if constexpr (std::is_same_v<T, std::int64_t>) {
+          return PgParam::Number(held);
+        } else {
+          return PgParam::Text(ExportText(held));
+        }
+      },
+      value);
+}
+
+std::string RunInsert() {
+  std::string names = "station";
+  std::string values = "$1";
+  for (std::size_t i = 0; i < kRunColumns.size(); ++i) {
+    names += ", ";
+    names += kRunColumns[i];
+    values += ", $";
+    values += std::to_string(i + 2);
+  }
+  return "INSERT INTO runs (" + names + ") VALUES (" + values +
+         ") ON CONFLICT (uuid) DO NOTHING RETURNING id";
+}
+
+// Inserts `rows` (each of `columns` values) into `table` a thousand rows to a statement, so that
+// a record's lines cost a few round trips, not one each.
+bool InsertRows(PostgresConnection& connection, const std::string& table, std::size_t columns,
+                const std::vector<std::vector<PgParam>>& rows) {
+  for (std::size_t first = 0; first < rows.size(); first += kRowsPerInsert) {
+    const std::size_t last = std::min(rows.size(), first + kRowsPerInsert);
+    std::string sql = "INSERT INTO " + table + " VALUES ";
+    std::vector<PgParam> params;
+    for (std::size_t row = first; row < last; ++row) {
+      sql += row == first ? "(" : ", (";
+      for (std::size_t column = 0; column < columns; ++column) {
+        params.push_back(rows[row][column]);
+        if (column != 0) sql += ", ";
+        sql += '$';
+        sql += std::to_string(params.size());
+      }
+      sql += ')';
+    }
+    if (!connection.Query(sql, params)) return false;
+  }
+  return true;
+}
+
+struct Inserted {
+  std::int64_t id = 0;
+  bool alreadyKept = false;
+};
+
+std::optional<Inserted> InsertRecord(PostgresConnection& connection, const RunRecord& record,
+                                     const std::string& station, const std::string& uuid) {
+  const auto values = RunColumnValues(record, uuid);
+  std::vector<PgParam> params{PgParam::Text(ExportText(station))};
+  for (const ColumnValue& value : values) params.push_back(Param(value));
+  auto added = connection.Query(RunInsert(), params);
+  if (!added) return std::nullopt;
+  if (added->Count() == 0) {
+    auto known = connection.Query("SELECT id FROM runs WHERE uuid = $1", {PgParam::Text(uuid)});
+    if (!known || known->Count() == 0) return std::nullopt;
+    return Inserted{known->Int(0, 0), true};
+  }
+  const std::int64_t id = added->Int(0, 0);
+  const RunOutcome& run = record.outcome;
+  const PgParam runId = PgParam::Number(id);
+  std::vector<std::vector<PgParam>> stages;
+  for (std::size_t i = 0; i < run.stages.size(); ++i) {
+    stages.push_back({runId, PgParam::Number(static_cast<std::int64_t>(i)),
+                      PgParam::Text(ExportText(run.stages[i].name)),
+                      PgParam::Text(std::string(Name(run.stages[i].verdict)))});
+  }
+  std::vector<std::vector<PgParam>> slow;
+  for (const SlowDioPassOutcome& pass : run.slowDio) {
+    const HeldColumns held = HeldColumnsOf(pass);
+    const auto optional = [](const std::optional<std::int64_t>& value) {
+      return value ? PgParam::Number(*value) : PgParam::Null();
+    };
+    slow.push_back({runId, PgParam::Number(pass.pass), PgParam::Number(pass.mismatches),
+                    PgParam::Number(pass.stuckHigh), PgParam::Number(pass.stuckLow),
+                    PgParam::Number(pass.complex), PgParam::Number(pass.aborted ? 1 : 0),
+                    optional(held.low), optional(held.high)});
+  }
+  std::vector<std::vector<PgParam>> fast;
+  for (std::size_t i = 0; i < run.fastDio.size(); ++i) {
+    const FastDioTestOutcome& test = run.fastDio[i];
+    fast.push_back({runId, PgParam::Number(static_cast<std::int64_t>(i)),
+                    PgParam::Number(test.test), PgParam::Text(std::string(Name(test.verdict))),
+                    PgParam::Number(test.mismatches), PgParam::Number(test.highMask),
+                    PgParam::Number(test.lowMask)});
+  }
+  // The panes' text as the station's own bytes (Windows-1252), as the local file keeps it.
+  std::vector<std::vector<PgParam>> lines;
+  for (const auto& [pane, paneLines] :
+       {std::pair{"result", &run.resultPane}, std::pair{"detail", &run.detailPane}}) {
+    for (std::size_t i = 0; i < paneLines->size(); ++i) {
+      lines.push_back({runId, PgParam::Text(pane), PgParam::Number(static_cast<std::int64_t>(i)),
+                       PgParam::Bytes((*paneLines)[i])});
+    }
+  }
+  if (!InsertRows(connection, "stages", 4, stages) ||
+      !InsertRows(connection,
+                  "slow_dio (run_id, pass, mismatches, stuck_high, stuck_low, "
+                  "complex, aborted, held_low, held_high)",
+                  9, slow) ||
+      !InsertRows(connection, "fast_dio", 7, fast) ||
+      !InsertRows(connection, "pane_lines", 4, lines)) {
+    return std::nullopt;
+  }
+  return Inserted{id, false};
+}
+
+}  // namespace
+
+PostgresRecordStore::PostgresRecordStore(std::string connection, ServerStoreOptions options)
+    : connection_string_(std::move(connection)),
+      shown_(ShownServer(connection_string_)),
+      options_(std::move(options)) {
+  connection_.SetAnswerLimit(options_.answerWithin);
+}
+
+std::string PostgresRecordStore::Failure() const {
+  return "records server " + shown_ + ": " + connection_.Error();
+}
+
+StoreProblem PostgresRecordStore::Refusal() const {
+  return ClassifyFailure(connection_.ErrorState()) == StatementFailure::RecordRefused
+             ? StoreProblem::Refused
+             : StoreProblem::Unusable;
+}
+
+std::optional<PostgresRecordStore::Unready> PostgresRecordStore::Connect() {
+  if (!connection_.IsOpen()) {
+    checked_ = false;
+    if (!connection_.Open(connection_string_)) return Unready{StoreProblem::Unusable, Failure()};
+  }
+  if (checked_) return std::nullopt;
+  const ServerSchema schema = CheckServerSchema(connection_);
+  switch (schema.state) {
+    case ServerSchemaState::Ready:
+      checked_ = true;
+      return std::nullopt;
+    case ServerSchemaState::Newer:
+      return Unready{StoreProblem::Newer, "records server " + shown_ + ": " + schema.error};
+    case ServerSchemaState::Missing:
+    case ServerSchemaState::Older:
+    case ServerSchemaState::Failed:
+      break;
+  }
+  return Unready{StoreProblem::Unusable, "records server " + shown_ + ": " + schema.error};
+}
+
+StoreResult<SavedRecord> PostgresRecordStore::Save(const RunRecord& record) {
+  auto saved = SaveAll({record});
+  if (!saved.value) return StoreResult<SavedRecord>::Failure(saved.problem, saved.error);
+  return StoreResult<SavedRecord>::Success(saved.value->front());
+}
+
+StoreResult<std::vector<SavedRecord>> PostgresRecordStore::SaveAll(
+    const std::vector<RunRecord>& records) {
+  using Result = StoreResult<std::vector<SavedRecord>>;
+  const bool reused = connection_.IsOpen();
+  if (const auto unready = Connect()) return Result::Failure(unready->problem, unready->error);
+  std::vector<SavedRecord> saved;
+  PgTransaction transaction(connection_);
+  if (!transaction.Begin()) {
+    // A connection that the server closed while it sat idle (a restart) fails at its first
+    // statement: it is made again once, so that a server back from a restart is not a failure.
+    if (!reused || connection_.IsOpen()) return Result::Failure(StoreProblem::Unusable, Failure());
+    if (const auto unready = Connect()) return Result::Failure(unready->problem, unready->error);
+    if (!transaction.Begin()) return Result::Failure(StoreProblem::Unusable, Failure());
+  }
+  for (const RunRecord& record : records) {
+    const std::string uuid = record.identity.uuid.empty() ? NewUuid() : record.identity.uuid;
+    // The forwarder's name first; else the one an import's record came under, else its host.
+    const std::string& station = !options_.station.empty()
+                                     ? options_.station
+                                     : record.identity.station.value_or(record.identity.host);
+    const auto inserted = InsertRecord(connection_, record, station, uuid);
+    if (!inserted) return Result::Failure(Refusal(), Failure());
+    saved.push_back(SavedRecord{inserted->id, inserted->alreadyKept, std::nullopt, {}});
+  }
+  if (!transaction.Commit()) return Result::Failure(Refusal(), Failure());
+  return Result::Success(std::move(saved));
+}
+
+}  // namespace station::records

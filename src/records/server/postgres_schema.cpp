@@ -1,0 +1,168 @@
+#include "records/server/postgres_schema.h"
+
+namespace station::records {
+
+namespace {
+
+// As the local file's tables, with bigint for the 32-bit masks, bytea for the panes' own bytes,
+// and each record's station. Text times in the records' own ISO 8601 form: text order is time
+// order, and a record reads back exactly as it was saved.
+constexpr const char* kCreateTables = R"sql(
+CREATE TABLE records_schema (version integer NOT NULL);
+CREATE TABLE runs (
+  id bigserial PRIMARY KEY,
+  station text NOT NULL,
+  started text NOT NULL,
+  ended text NOT NULL,
+  duration_ms bigint NOT NULL,
+  host text NOT NULL,
+  program text NOT NULL,
+  version text NOT NULL,
+  simulated integer NOT NULL,
+  scenario text,
+  reference_index bigint NOT NULL,
+  reference_product_id bigint,
+  uut_index bigint NOT NULL,
+  uut_product_id bigint,
+  check_dio_config integer NOT NULL,
+  check_slow_dio integer NOT NULL,
+  check_fifo_size integer NOT NULL,
+  verbose_log integer NOT NULL,
+  clock_mhz bigint NOT NULL,
+  selection text NOT NULL,
+  tests text NOT NULL,
+  overall text NOT NULL,
+  ending text NOT NULL,
+  ref_disconnected integer NOT NULL,
+  uut_disconnected integer NOT NULL,
+  lockup_threads text NOT NULL,
+  lockup_board bigint,
+  lockup_board_name text,
+  fifo_measured bigint,
+  fifo_expected bigint,
+  fifo_verdict text,
+  uuid text NOT NULL
+);
+CREATE INDEX runs_by_start ON runs (started);
+CREATE UNIQUE INDEX runs_by_uuid ON runs (uuid);
+CREATE INDEX runs_by_station ON runs (station);
+CREATE TABLE stages (
+  run_id bigint NOT NULL REFERENCES runs (id),
+  position integer NOT NULL,
+  name text NOT NULL,
+  verdict text NOT NULL,
+  PRIMARY KEY (run_id, position)
+);
+CREATE INDEX stages_by_name ON stages (name, verdict);
+CREATE TABLE slow_dio (
+  run_id bigint NOT NULL REFERENCES runs (id),
+  pass integer NOT NULL,
+  mismatches bigint NOT NULL,
+  stuck_high bigint NOT NULL,
+  stuck_low bigint NOT NULL,
+  complex bigint NOT NULL,
+  aborted integer NOT NULL DEFAULT 0,
+  held_low bigint,
+  held_high bigint,
+  PRIMARY KEY (run_id, pass)
+);
+CREATE TABLE fast_dio (
+  run_id bigint NOT NULL REFERENCES runs (id),
+  position integer NOT NULL,
+  test integer NOT NULL,
+  verdict text NOT NULL,
+  mismatches bigint NOT NULL,
+  high_mask bigint NOT NULL,
+  low_mask bigint NOT NULL,
+  PRIMARY KEY (run_id, position)
+);
+CREATE TABLE pane_lines (
+  run_id bigint NOT NULL REFERENCES runs (id),
+  pane text NOT NULL,
+  line integer NOT NULL,
+  text bytea NOT NULL,
+  PRIMARY KEY (run_id, pane, line)
+);
+)sql";
+
+// Version 1 to 2, as the local file's 3 to 4: each Slow DIO pass's lines held away from the
+// written word, NULL ("not checked") in the passes saved before.
+constexpr const char* kUpgradeFrom1 = R"sql(
+ALTER TABLE slow_dio ADD COLUMN held_low bigint, ADD COLUMN held_high bigint;
+UPDATE records_schema SET version = 2;
+)sql";
+
+// Any number: one lock that every `init` takes, so that two at once do not both make the tables.
+constexpr const char* kInitLock = "SELECT pg_advisory_xact_lock(5652656301)";
+
+}  // namespace
+
+ServerSchema CheckServerSchema(PostgresConnection& connection) {
+  auto tables = connection.Query(
+      "SELECT to_regclass('records_schema') IS NOT NULL, to_regclass('runs') IS NOT NULL");
+  if (!tables) return ServerSchema{ServerSchemaState::Failed, 0, connection.Error()};
+  if (tables->Text(0, 0) != "t") {
+    if (tables->Text(0, 1) == "t") {
+      return ServerSchema{ServerSchemaState::Failed, 0,
+                          "the database has a runs table that is not the station's records"};
+    }
+    return ServerSchema{ServerSchemaState::Missing, 0,
+                        "the database has no records tables yet (make them with "
+                        "fast-production-test-records --server URI init)"};
+  }
+  auto version = connection.Query("SELECT max(version) FROM records_schema");
+  if (!version) return ServerSchema{ServerSchemaState::Failed, 0, connection.Error()};
+  const int found = static_cast<int>(version->Int(0, 0));
+  const std::string known = std::to_string(kServerSchemaVersion);
+  if (found > kServerSchemaVersion) {
+    return ServerSchema{ServerSchemaState::Newer, found,
+                        "the records tables are of a newer schema (version " +
+                            std::to_string(found) + "; this program knows up to version " + known +
+                            ")"};
+  }
+  if (found < kServerSchemaVersion) {
+    return ServerSchema{ServerSchemaState::Older, found,
+                        "the records tables are of an older schema (version " +
+                            std::to_string(found) + "; bring them to version " + known +
+                            " with fast-production-test-records --server URI init)"};
+  }
+  return ServerSchema{ServerSchemaState::Ready, found, {}};
+}
+
+ServerInitResult InitServerSchema(PostgresConnection& connection) {
+  const auto refused = [&](std::string error) {
+    return ServerInitResult{ServerInit::Refused, std::move(error)};
+  };
+  PgTransaction transaction(connection);
+  if (!transaction.Begin() || !connection.Execute(kInitLock)) return refused(connection.Error());
+  const ServerSchema schema = CheckServerSchema(connection);
+  ServerInit outcome = ServerInit::AlreadyCurrent;  // or Created below
+  switch (schema.state) {
+    case ServerSchemaState::Ready:
+      break;
+    case ServerSchemaState::Missing:
+      if (!connection.Execute(kCreateTables) ||
+          !connection.Execute("INSERT INTO records_schema VALUES (" +
+                              std::to_string(kServerSchemaVersion) + ")")) {
+        return refused(connection.Error());
+      }
+      outcome = ServerInit::Created;
+      break;
+    case ServerSchemaState::Older:
+      // Each step in turn, as the local file's schema does.
+      if (schema.version != 1) {
+        return refused("records_schema says version " + std::to_string(schema.version) +
+                       ", which no station made");
+      }
+      if (!connection.Execute(kUpgradeFrom1)) return refused(connection.Error());
+      outcome = ServerInit::Upgraded;
+      break;
+    case ServerSchemaState::Newer:
+    case ServerSchemaState::Failed:
+      return refused(schema.error);
+  }
+  if (!transaction.Commit()) return refused(connection.Error());
+  return ServerInitResult{outcome, {}};
+}
+
+}  // namespace station::records

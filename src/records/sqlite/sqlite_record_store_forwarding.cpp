@@ -1,0 +1,67 @@
+// The SQLite store's side of forwarding records to the server: which are not sent yet, and the
+// marks of those that are.
+#include "records/sqlite/record_schema.h"
+#include "records/sqlite/sqlite_record_store.h"
+
+namespace station::records {
+
+namespace {
+
+// Opens the current file for writing, brought to the current schema; the failure, else empty.
+std::string OpenForMarks(SqliteDatabase& db, const std::filesystem::path& file,
+                         std::chrono::milliseconds busyWait) {
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(file, ignored)) return file.string() + ": no such file";
+  if (!db.Open(file.string(), OpenMode::ReadWrite, busyWait))
+    return file.string() + ": " + db.Error();
+  const SchemaResult schema = PrepareForWriting(db);
+  if (schema.check == SchemaCheck::Failed) return file.string() + ": " + schema.error;
+  return {};
+}
+
+}  // namespace
+
+StoreResult<std::vector<std::int64_t>> SqliteRecordStore::Unforwarded(std::int64_t after,
+                                                                      std::int64_t limit) {
+  using Result = StoreResult<std::vector<std::int64_t>>;
+  SqliteDatabase db;
+  if (const std::string failure = OpenForMarks(db, current_, options_.busyWait); !failure.empty()) {
+    return Result::Failure(StoreProblem::Unusable, failure);
+  }
+  SqliteStatement select(db,
+                         "SELECT r.id FROM runs r WHERE r.id > ? AND NOT EXISTS "
+                         "(SELECT 1 FROM forwarded f WHERE f.run_id = r.id) ORDER BY r.id LIMIT ?");
+  std::vector<std::int64_t> ids;
+  if (!select.Bind(1, after) || !select.Bind(2, limit)) {
+    return Result::Failure(StoreProblem::Unusable, current_.string() + ": " + db.Error());
+  }
+  for (;;) {
+    const SqliteStatement::Step step = select.Next();
+    if (step == SqliteStatement::Step::Done) break;
+    if (step == SqliteStatement::Step::Failed) {
+      return Result::Failure(StoreProblem::Unusable, current_.string() + ": " + db.Error());
+    }
+    ids.push_back(select.Int(0));
+  }
+  return Result::Success(std::move(ids));
+}
+
+StoreResult<bool> SqliteRecordStore::MarkForwarded(const std::vector<std::int64_t>& ids) {
+  using Result = StoreResult<bool>;
+  SqliteDatabase db;
+  if (const std::string failure = OpenForMarks(db, current_, options_.busyWait); !failure.empty()) {
+    return Result::Failure(StoreProblem::Unusable, failure);
+  }
+  Transaction transaction(db);
+  SqliteStatement mark(db, "INSERT OR IGNORE INTO forwarded (run_id) VALUES (?)");
+  bool marked = transaction.Begin();
+  for (const std::int64_t id : ids) {
+    marked = marked && mark.Bind(1, id) && mark.Run() && mark.Reset();
+  }
+  if (!marked || !transaction.Commit()) {
+    return Result::Failure(StoreProblem::Unusable, current_.string() + ": " + db.Error());
+  }
+  return Result::Success(true);
+}
+
+}  // namespace station::records

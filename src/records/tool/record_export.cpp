@@ -1,0 +1,126 @@
+#include "records/tool/record_export.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "records/figure_text.h"
+#include "records/outcome_names.h"
+#include "records/record_json.h"
+#include "records/windows1252.h"
+
+namespace station::records {
+
+namespace {
+
+constexpr std::uint32_t kNoBoard = 0xFFFFFFFFu;
+
+// A CSV column: a number (or a value this program writes itself), or text from outside.
+enum class Column { Value, Text };
+
+std::string Csv(const std::string& field, Column column) {
+  // A spreadsheet runs a cell that starts with one of these as a formula: text from a record
+  // gets a leading ' inside its quotes, which the spreadsheet shows as text and does not keep.
+  const bool formula = column == Column::Text && !field.empty() &&
+                       std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos;
+  if (!formula && field.find_first_of(",\"\r\n") == std::string::npos) return field;
+  std::string quoted = formula ? "\"'" : "\"";
+  for (const char ch : field) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+  return quoted + "\"";
+}
+
+std::string Flag(bool value) {
+  return value ? "1" : "0";
+}
+
+}  // namespace
+
+void CsvHeader(std::ostream& out) {
+  // The byte order mark tells a spreadsheet that the file is UTF-8 (without it, Excel reads it
+  // as the machine's code page and garbles every non-ASCII name).
+  out << "\xEF\xBB\xBF"
+         "id,uuid,started,ended,duration_ms,host,station,program,version,simulated,scenario,"
+         "reference_index,reference_product_id,uut_index,uut_product_id,check_dio_config,"
+         "check_slow_dio,check_fifo_size,verbose_log,clock_mhz,selection,tests,overall,ending,"
+         "ref_disconnected,uut_disconnected,lockup_threads,lockup_board,lockup_board_name,"
+         "fifo_measured,fifo_expected,fifo_verdict,failed_stages,stages\r\n";
+}
+
+void CsvRow(const RunRecord& record, std::ostream& out) {
+  const RunIdentity& who = record.identity;
+  const RunOutcome& run = record.outcome;
+  std::string tests;
+  for (const int test : run.options.tests) {
+    if (!tests.empty()) tests += ' ';
+    tests += std::to_string(test);
+  }
+  // "Basic Config: PASS; Slow DIO pass 1: FAIL", and the failing ones alone, for a filter.
+  std::string stages;
+  std::string failed;
+  for (const StageOutcome& stage : run.stages) {
+    stages += (stages.empty() ? "" : "; ") + ExportText(stage.name) + ": " +
+              std::string(Name(stage.verdict));
+    if (stage.verdict == StageVerdict::Fail) {
+      failed += (failed.empty() ? "" : "; ") + ExportText(stage.name);
+    }
+  }
+  const bool lockedUp = run.lockUp.threads != LockedThreads::None;
+  const auto productId = [](const std::optional<std::uint32_t>& id) {
+    return id ? ProductIdText(id) : std::string();
+  };
+  constexpr Column V = Column::Value;
+  constexpr Column T = Column::Text;
+  const std::pair<std::string, Column> fields[] = {
+      {std::to_string(who.id), V},
+      {who.uuid, T},
+      {who.started, T},
+      {who.ended, T},
+      {std::to_string(who.durationMs), V},
+      {ExportText(who.host), T},
+      {ExportText(who.station.value_or("")), T},
+      {ExportText(who.program), T},
+      {ExportText(who.version), T},
+      {Flag(who.simulated), V},
+      {ExportText(who.scenario.value_or("")), T},
+      {run.reference.index == kNoBoard ? "" : std::to_string(run.reference.index), V},
+      {productId(run.reference.productId), V},
+      {run.uut.index == kNoBoard ? "" : std::to_string(run.uut.index), V},
+      {productId(run.uut.productId), V},
+      {Flag(run.options.checkDioConfig), V},
+      {Flag(run.options.checkSlowDio), V},
+      {Flag(run.options.checkFifoSize), V},
+      {Flag(run.options.verboseLog), V},
+      {std::to_string(run.options.clockMHz), V},
+      {std::string(Name(run.options.selection)), V},
+      {tests, V},
+      {std::string(Name(run.verdict)), V},
+      {std::string(Name(run.ending)), V},
+      {Flag(run.refDisconnected), V},
+      {Flag(run.uutDisconnected), V},
+      {std::string(Name(run.lockUp.threads)), V},
+      {lockedUp ? std::to_string(run.lockUp.board) : "", V},
+      {lockedUp ? ExportText(run.lockUp.boardName) : "", T},
+      {run.fifo ? std::to_string(run.fifo->measuredBytes) : "", V},
+      {run.fifo ? std::to_string(run.fifo->expectedBytes) : "", V},
+      {run.fifo ? std::string(Name(run.fifo->verdict)) : "", V},
+      {failed, T},
+      {stages, T},
+  };
+  bool first = true;
+  for (const auto& [field, column] : fields) {
+    out << (first ? "" : ",") << Csv(field, column);
+    first = false;
+  }
+  out << "\r\n";
+}
+
+void ExportJsonLines(const std::vector<RunRecord>& records, std::ostream& out) {
+  for (const RunRecord& record : records) out << RecordJson(record) << '\n';
+}
+
+void ExportCsv(const std::vector<RunRecord>& records, std::ostream& out) {
+  CsvHeader(out);
+  for (const RunRecord& record : records) CsvRow(record, out);
+}
+
+}  // namespace station::records
