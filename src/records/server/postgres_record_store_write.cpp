@@ -9,7 +9,7 @@
 #include "records/server/postgres_record_store.h"
 #include "records/server/postgres_schema.h"
 #include "records/server/statement_failure.h"
-#include "records/windows1252.h"
+#include "records/utf8_text.h"
 
 namespace station::records {
 
