@@ -23,6 +23,9 @@ std::string BoardName(const Roles& roles, DeviceIndex index);
 struct DisconnectFlags {
   bool RefDisconnected = false;
   bool UutDisconnected = false;
+
+  // Either board is gone: the run ends as a disconnection.
+  bool Any() const { return RefDisconnected || UutDisconnected; }
 };
 
 // The checked calls. Window thread only: failures are logged with LogLine.
