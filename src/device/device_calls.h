@@ -23,9 +23,12 @@ std::string BoardName(const Roles& roles, DeviceIndex index);
 struct DisconnectFlags {
   bool RefDisconnected = false;
   bool UutDisconnected = false;
+
+  // Either board is gone: the run ends as a disconnection.
+  bool Any() const { return RefDisconnected || UutDisconnected; }
 };
 
-// The checked calls. Window thread only: failures are logged with LogLine.
+// The checked calls. The station's thread only: failures are logged with LogLine.
 class DeviceCalls {
  public:
   DeviceCalls(DeviceLibrary& library, const Roles& roles, Log& log, DisconnectFlags& flags)
@@ -58,7 +61,7 @@ class DeviceCalls {
   // left by an earlier run (an aborted stream, a lock-up, a read-back that could not finish) would
   // otherwise be read as this one's. True when either clear failed (each logged).
   [[nodiscard]] bool ClearPath(DeviceIndex writer, DeviceIndex reader);
-  // One frame of `words` words read on the window's thread; "Error 5 reading frame from ...".
+  // One frame of `words` words read on the station's thread; "Error 5 reading frame from ...".
   [[nodiscard]] bool ReadStreamFrame(DeviceIndex board, std::uint32_t words, std::uint16_t* data,
                                      std::uint32_t& bytes);
 

@@ -8,7 +8,7 @@
 
 namespace station {
 
-// Written only by the detection tick on the window's thread, while no run is in progress. Each
+// Written only by the detection tick on the station's thread, while no run is in progress. Each
 // field is atomic because a worker thread given up after a lock-up may outlive a run and still
 // read them once ticks have resumed.
 struct Roles {

@@ -18,7 +18,7 @@ inline constexpr double kFifoCheckClockHz = 2000000.0;
 // General format, up to 15 significant digits, the user's decimal separator: 8.5, -11.5, 8.
 std::string FormatGeneral(double value);
 
-// Reports in the result pane only and never changes the run's verdict; holds the window's thread
+// Reports in the result pane only and never changes the run's verdict; holds the station's thread
 // throughout and processes no messages.
 FifoCheckResult CheckFifoSizes(DeviceIndex reader, DeviceIndex writer, Station& station,
                                Clock& clock);

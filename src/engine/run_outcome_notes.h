@@ -21,10 +21,10 @@ RunOptions ReadRunOptions(const Console& console, bool singleTest, bool verboseL
 // The run has shown its verdict: the verdict and the boards.
 RunOutcome FinishOutcome(RunOutcome outcome, bool passed, Station& station);
 
-// What the window does once the click has returned, as its event loop would: the lines the
-// threads have queued go into the panes; then the result pane, and the detail lines copied since
-// Log::StartDetailCopy (called before the click), go into the outcome. Lines that a given-up
-// thread queues later are not this run's.
+// What the station's thread does once the click has returned, as a window's event loop would: the
+// lines the threads have queued go into the panes; then the result pane, and the detail lines
+// copied since Log::StartDetailCopy (called before the click), go into the outcome. Lines that a
+// given-up thread queues later are not this run's.
 void TakeRunPanes(RunOutcome& outcome, Log& log);
 
 }  // namespace station

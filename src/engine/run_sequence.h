@@ -1,5 +1,5 @@
 // A click on a test button: the whole production test of the board under test, run on the
-// window's thread from the pre-checks to the verdict.
+// station's thread from the pre-checks to the verdict.
 #pragma once
 
 #include <optional>

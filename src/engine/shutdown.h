@@ -1,4 +1,4 @@
-// Ending the station's worker threads when the window closes.
+// Ending the station's worker threads when the station closes.
 #pragma once
 
 #include <chrono>

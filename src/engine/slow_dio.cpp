@@ -134,7 +134,7 @@ bool SlowDioPass(SequenceContext& context, Station& station, const std::string& 
     // Against the written word only when every call of the word went through: an unwritten
     // pattern or an unread word would show lines as held that are not.
     if (!callFailed) CompareWithWritten(pattern, received, driven, context);
-    if (station.flags.RefDisconnected || station.flags.UutDisconnected) {
+    if (station.flags.Any()) {
       NoteSlowDioPass(context, true, true);
       AbortDisconnected(context, station);
       log.MarkLine(context.stageHead, true);

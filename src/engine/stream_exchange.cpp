@@ -22,6 +22,18 @@ bool ConfigureBoth(Station& station, std::uint8_t triMask) {
   return failed;
 }
 
+// The test being run: its number, its row of the plan and its line in the result pane.
+struct StreamTest {
+  int n = 0;
+  const TestPlanEntry& row;
+  LineIndex line;
+};
+
+struct StreamThreads {
+  std::shared_ptr<TWriteThread> writer;
+  std::shared_ptr<TReadThread> reader;
+};
+
 // Which of the two threads had ended when the watchdog loop was left.
 enum class ThreadsEnded {
   Both,        // the test finished; its verdict stands on what the threads found
@@ -91,19 +103,18 @@ void NoteLockUp(RunOutcome& outcome, Station& station, ThreadsEnded ended,
   outcome.lockUp = LockUpOutcome{threads, board, station.calls.BoardName(board)};
 }
 
-bool BoardFoundGone(const Station& station) {
-  return station.flags.RefDisconnected || station.flags.UutDisconnected;
-}
-
 // Real time: how long the threads of a test whose board went away get to end once their streams
 // are closed; one that has not ended by then is given up like a locked-up thread.
 constexpr auto kEndAfterDisconnection = std::chrono::seconds(2);
 
 // A board of the test is gone: its partner would wait for words that never come until the
-// watchdog blamed it. Both threads are stopped and their streams closed, so that blocked frames
-// return at once, and the test ends as the disconnection of the board that went.
-void EndOnDisconnection(SequenceContext& context, Station& station, int n, const TestPlanEntry& row,
-                        std::shared_ptr<TWriteThread> writer, std::shared_ptr<TReadThread> reader) {
+// watchdog blamed it. Both threads (when started) are stopped and their streams closed, so that
+// blocked frames return at once, and the test ends as the disconnection of the board that went,
+// its line and the stage's head marked.
+void EndOnDisconnection(SequenceContext& context, Station& station, const StreamTest& test,
+                        StreamThreads threads) {
+  const TestPlanEntry& row = test.row;
+  auto& [writer, reader] = threads;
   if (writer && writer->BoardRemoved()) station.calls.NoteDisconnect(row.Writer);
   if (reader && reader->BoardRemoved()) station.calls.NoteDisconnect(row.Reader);
   if (writer && reader) {
@@ -116,8 +127,97 @@ void EndOnDisconnection(SequenceContext& context, Station& station, int n, const
     if (!writer->WaitFor(kEndAfterDisconnection)) station.givenUp.Keep(std::move(writer));
     if (!reader->WaitFor(kEndAfterDisconnection)) station.givenUp.Keep(std::move(reader));
   }
-  NoteStreamTest(context.outcome, n, true, nullptr);
+  NoteStreamTest(context.outcome, test.n, true, nullptr);
   AbortDisconnected(context, station);
+  station.log.MarkLine(test.line, true);
+  station.log.MarkLine(context.stageHead, true);
+}
+
+// Clears the path, opens both streams, sets their clocks and configures both boards for the
+// test. True when a call that counts failed; each failure is already in the pane.
+bool PrepareBoards(Station& station, const TestPlanEntry& row) {
+  DeviceCalls& calls = station.calls;
+  bool failed = calls.ClearPath(row.Writer, row.Reader);
+  // Tristating and releasing around the opens only prepares the lines: a failure is already in
+  // the pane, and the configuration with tristate mask 1 below is the one that counts.
+  static_cast<void>(ConfigureBoth(station, kAllPortsTristated));
+  if (calls.OpenStream(row.Writer, false)) failed = true;
+  if (calls.OpenStream(row.Reader, true)) failed = true;
+  static_cast<void>(ConfigureBoth(station, 0x00));
+  if (calls.SetStreamClocks(row.Writer, 0.0, StreamClockHz(row.WriterClockMHz))) failed = true;
+  if (calls.SetStreamClocks(row.Reader, StreamClockHz(row.ReaderClockMHz), 0.0)) failed = true;
+  if (ConfigureBoth(station, 0x01)) failed = true;
+  return failed;
+}
+
+// Fills the buffers, then starts the reader and, a millisecond later, the writer.
+StreamThreads StartThreads(Station& station, const TestPlanEntry& row, Clock& clock,
+                           const StreamBuffers& buffers) {
+  FillWalkingZero(*buffers.WriteBuffer);
+  // Every test writes the same pattern: without this, words a previous test read would pass for
+  // words this one never received.
+  FillUndeliverable(*buffers.ReadBuffer, *buffers.WriteBuffer);
+  const StreamThreadResources resources{station.library, buffers, station.log.Queue(),
+                                        station.verboseLog};
+  StreamThreads threads;
+  threads.writer = std::make_shared<TWriteThread>(resources, station.roles);
+  threads.writer->DeviceIndex = row.Writer;
+  threads.reader = std::make_shared<TReadThread>(resources, station.roles);
+  threads.reader->DeviceIndex = row.Reader;
+  threads.reader->Start();
+  clock.Sleep1ms();
+  threads.writer->Start();
+  return threads;
+}
+
+// Waits a millisecond at a time, the operator's side kept live, until both threads have ended, a
+// thread found its board gone, or the watchdog's time has passed; says once that the test is
+// slow.
+void WatchThreads(const StreamThreads& threads, Log& log, Console& console, Clock& clock) {
+  TWriteThread& writer = *threads.writer;
+  TReadThread& reader = *threads.reader;
+  const std::int64_t start = clock.Counter();
+  const std::int64_t frequency = clock.Frequency();
+  const std::int64_t deadline = kWatchdogSeconds * frequency;
+  bool noticePending = true;
+  for (;;) {
+    clock.Sleep1ms();
+    console.ProcessMessages();
+    const std::int64_t elapsed = clock.Counter() - start;
+    if (noticePending && elapsed > kSlowNoticeSeconds * frequency) {
+      log.LogLine("\tIf this doesn't lock up, the test may need to be re-run...");
+      noticePending = false;
+    }
+    // The reader is asked only once the writer is done.
+    if (IsThreadDone(writer) && IsThreadDone(reader)) return;
+    if (writer.BoardRemoved() || reader.BoardRemoved()) return;
+    if (elapsed > deadline) return;
+  }
+}
+
+// Both threads ended: the verdict stands on the calls and on what the threads found.
+void FinishTest(SequenceContext& context, Station& station, const StreamTest& test,
+                StreamThreads threads, bool failed) {
+  if (threads.writer->Failed() || threads.reader->Failed()) failed = true;
+  NoteStreamTest(context.outcome, test.n, failed, threads.reader.get());
+  threads.writer.reset();
+  threads.reader.reset();
+  station.log.MarkLine(test.line, failed);
+  if (failed) context.stageFailed = true;
+}
+
+// The watchdog's time passed with a thread still running: the threads that did not end are given
+// up, the run fails and every device is closed.
+void EndOnLockUp(SequenceContext& context, Station& station, const StreamTest& test,
+                 ThreadsEnded ended, StreamThreads threads) {
+  NoteStreamTest(context.outcome, test.n, true,
+                 ended == ThreadsEnded::ReaderOnly ? threads.reader.get() : nullptr);
+  NoteLockUp(context.outcome, station, ended, test.row);
+  ReportLockUp(station, ended, test.row, threads.writer, threads.reader);
+  station.log.MarkLine(test.line, true);
+  station.log.MarkLine(context.stageHead, true);
+  context.result = kFail;
+  CloseEveryDevice(*station.library);
 }
 
 }  // namespace
@@ -149,87 +249,28 @@ void RunStreamTest(int n, SequenceContext& context, Station& station, Console& c
   if (!IsPlanEntryRunnable(row, station.roles)) return;
   ++context.streamTestsStarted;
 
-  const LineIndex testLine = log.LogLine("\r\n" + DescribePlanEntry(station.plan, n));
-  bool failed = false;
-  bool noticePending = true;
-
-  DeviceCalls& calls = station.calls;
-  if (calls.ClearPath(row.Writer, row.Reader)) failed = true;
-  // Tristating and releasing around the opens only prepares the lines: a failure is already in
-  // the pane, and the configuration with tristate mask 1 below is the one that counts.
-  static_cast<void>(ConfigureBoth(station, kAllPortsTristated));
-  if (calls.OpenStream(row.Writer, false)) failed = true;
-  if (calls.OpenStream(row.Reader, true)) failed = true;
-  static_cast<void>(ConfigureBoth(station, 0x00));
-  if (calls.SetStreamClocks(row.Writer, 0.0, StreamClockHz(row.WriterClockMHz))) failed = true;
-  if (calls.SetStreamClocks(row.Reader, StreamClockHz(row.ReaderClockMHz), 0.0)) failed = true;
-  if (ConfigureBoth(station, 0x01)) failed = true;
-  if (BoardFoundGone(station)) {
-    EndOnDisconnection(context, station, n, row, nullptr, nullptr);
-    log.MarkLine(testLine, true);
-    log.MarkLine(context.stageHead, true);
+  const StreamTest test{n, row, log.LogLine("\r\n" + DescribePlanEntry(station.plan, n))};
+  bool failed = PrepareBoards(station, row);
+  if (station.flags.Any()) {
+    EndOnDisconnection(context, station, test, {});
     return;
   }
 
-  FillWalkingZero(*buffers.WriteBuffer);
-  // Every test writes the same pattern: without this, words a previous test read would pass for
-  // words this one never received.
-  FillUndeliverable(*buffers.ReadBuffer, *buffers.WriteBuffer);
-  const StreamThreadResources resources{station.library, buffers, log.Queue(), station.verboseLog};
-  auto writer = std::make_shared<TWriteThread>(resources, station.roles);
-  writer->DeviceIndex = row.Writer;
-  auto reader = std::make_shared<TReadThread>(resources, station.roles);
-  reader->DeviceIndex = row.Reader;
-  reader->Start();
-  clock.Sleep1ms();
-  writer->Start();
-
-  const std::int64_t start = clock.Counter();
-  const std::int64_t frequency = clock.Frequency();
-  const std::int64_t deadline = kWatchdogSeconds * frequency;
-  for (;;) {
-    clock.Sleep1ms();
-    console.ProcessMessages();
-    const std::int64_t elapsed = clock.Counter() - start;
-    if (noticePending && elapsed > kSlowNoticeSeconds * frequency) {
-      log.LogLine("\tIf this doesn't lock up, the test may need to be re-run...");
-      noticePending = false;
-    }
-    // The reader is asked only once the writer is done.
-    if (IsThreadDone(*writer) && IsThreadDone(*reader)) break;
-    if (writer->BoardRemoved() || reader->BoardRemoved()) break;
-    if (elapsed > deadline) break;
-  }
-
-  if (writer->BoardRemoved() || reader->BoardRemoved()) {
-    EndOnDisconnection(context, station, n, row, std::move(writer), std::move(reader));
-    log.MarkLine(testLine, true);
-    log.MarkLine(context.stageHead, true);
+  StreamThreads threads = StartThreads(station, row, clock, buffers);
+  WatchThreads(threads, log, console, clock);
+  if (threads.writer->BoardRemoved() || threads.reader->BoardRemoved()) {
+    EndOnDisconnection(context, station, test, std::move(threads));
     return;
   }
 
   if (ConfigureBoth(station, kAllPortsTristated)) failed = true;
   console.ProcessMessages();
-
-  const ThreadsEnded ended = WhichThreadsEnded(*writer, *reader);
+  const ThreadsEnded ended = WhichThreadsEnded(*threads.writer, *threads.reader);
   if (ended == ThreadsEnded::Both) {
-    if (writer->Failed() || reader->Failed()) failed = true;
-    NoteStreamTest(context.outcome, n, failed, reader.get());
-    writer.reset();
-    reader.reset();
-    log.MarkLine(testLine, failed);
-    if (failed) context.stageFailed = true;
-    return;
+    FinishTest(context, station, test, std::move(threads), failed);
+  } else {
+    EndOnLockUp(context, station, test, ended, std::move(threads));
   }
-
-  NoteStreamTest(context.outcome, n, true,
-                 ended == ThreadsEnded::ReaderOnly ? reader.get() : nullptr);
-  NoteLockUp(context.outcome, station, ended, row);
-  ReportLockUp(station, ended, row, writer, reader);
-  log.MarkLine(testLine, true);
-  log.MarkLine(context.stageHead, true);
-  context.result = kFail;
-  CloseEveryDevice(*station.library);
 }
 
 }  // namespace station

@@ -1,5 +1,5 @@
 // One fast DIO test: prepare both boards, stream WriteBuffer from one to the other with the two
-// worker threads, and wait for them under a watchdog while the window stays live.
+// worker threads, and wait for them under a watchdog while the operator's side stays live.
 #pragma once
 
 #include <cstdint>

@@ -12,8 +12,9 @@
 
 namespace station {
 
-// Lives on the window's thread: LogLine, LogDetail, MarkLine and FlushPendingLog touch the panes
-// and must be called there. LogFromThread and LogDetailFromThread are safe from any thread.
+// Lives on the station's thread, the one the operator model runs on (a window's, or the headless
+// runner's): LogLine, LogDetail, MarkLine and FlushPendingLog touch the panes and must be called
+// there. LogFromThread and LogDetailFromThread are safe from any thread.
 class Log {
  public:
   Log(Pane& resultPane, Pane& detailPane, PendingLogPtr queue = std::make_shared<PendingLog>());

@@ -13,7 +13,7 @@ namespace station {
 class MemoryPane final : public Pane {
  public:
   MemoryPane() = default;
-  // With `maxLines`, the oldest lines go once it is passed, as in the window's detail pane.
+  // With `maxLines`, the oldest lines go once it is passed, as the detail pane does.
   explicit MemoryPane(std::vector<std::string> initialLines,
                       std::optional<int> maxLines = std::nullopt);
 

@@ -1,8 +1,8 @@
-// The queue through which threads other than the window's hand lines to the panes.
+// The queue through which threads other than the station's own hand lines to the panes.
 //
-// Held by std::shared_ptr: the window owns one reference, and every worker thread holds its own,
-// so that a thread given up after a lock-up can still queue safely after the window is gone. Once
-// closed, the queue drops what it is handed.
+// Held by std::shared_ptr: the station's log owns one reference, and every worker thread holds its
+// own, so that a thread given up after a lock-up can still queue safely after the station is gone.
+// Once closed, the queue drops what it is handed.
 #pragma once
 
 #include <functional>
@@ -25,8 +25,9 @@ class PendingLog {
   using Notifier = std::function<void()>;
 
   // Called from the queueing thread, outside the lock, when a text arrives and no notification is
-  // outstanding: however fast threads queue, at most one flush is ever pending for the window.
-  // It must only post a notification (the window runs the flush on its own thread).
+  // outstanding: however fast threads queue, at most one flush is ever pending. It must only post
+  // a notification (a window runs the flush on its own thread; without one, the station's thread
+  // flushes when it handles what is pending).
   void SetNotifier(Notifier notifier);
 
   // Queues a copy of the text and notifies if no flush is pending. Dropped once closed.
@@ -35,7 +36,7 @@ class PendingLog {
   // Takes every entry queued so far, in queue order; the next text notifies again.
   std::vector<PendingEntry> TakeAll();
 
-  // The window is going: forget the notifier and what is queued, drop what comes later.
+  // The station is going: forget the notifier and what is queued, drop what comes later.
   void Close();
   bool IsClosed() const;
 

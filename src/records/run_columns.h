@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "records/column_value.h"
 #include "records/outcome_names.h"
 #include "records/run_record.h"
 
@@ -72,9 +72,6 @@ inline std::string RunSelectList(int schemaVersion) {
   }
   return list;
 }
-
-// One column's value: NULL, a number or text.
-using ColumnValue = std::variant<std::monostate, std::int64_t, std::string>;
 
 // The record's values in kRunColumns' order, `uuid` as given.
 std::array<ColumnValue, kRunColumns.size()> RunColumnValues(const RunRecord& record,

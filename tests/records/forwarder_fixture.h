@@ -7,7 +7,6 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -37,26 +36,6 @@ class TestClock {
 
  private:
   std::atomic<std::int64_t> now_{3600000};  // milliseconds
-};
-
-class Lines {
-  using RecordForwarder = records::RecordForwarder;
-
- public:
-  RecordForwarder::Report Sink() {
-    return [this](const std::string& line) {
-      std::lock_guard lock(mutex_);
-      lines_.push_back(line);
-    };
-  }
-  std::vector<std::string> Get() {
-    std::lock_guard lock(mutex_);
-    return lines_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
 };
 
 // A station's local file with records in it, and its forwarder to the test's database.

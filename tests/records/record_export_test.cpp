@@ -9,7 +9,7 @@
 
 #include "records/record_json.h"
 #include "records/tool/record_export.h"
-#include "records/windows1252.h"
+#include "records/utf8_text.h"
 #include "sample_records.h"
 
 namespace station::testing {

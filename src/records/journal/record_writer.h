@@ -1,4 +1,4 @@
-// Saves run records on a thread of its own, so that the window never waits for the disk. A record
+// Saves run records on a thread of its own, so that the station never waits for the disk. A record
 // that cannot be saved is kept and tried again, in order, before each later record and once more
 // when the writer finishes; what still cannot be saved then goes to a side file beside the
 // database (one JSON object per line, the export's format with the detail pane), which the
@@ -49,7 +49,7 @@ class RecordWriter {
   // busy wait at most), not one per record. Later submissions are not saved.
   void Finish();
 
-  // Records kept in memory to be tried again (for tests and the window's status).
+  // Records kept in memory to be tried again (for tests).
   std::size_t KeptCount();
 
  private:

@@ -1,6 +1,6 @@
 #include "records/report/html_text.h"
 
-#include "records/windows1252.h"
+#include "records/utf8_text.h"
 
 namespace station::records {
 

@@ -2,6 +2,7 @@
 // SQL over the rows they need, and the export through a cursor, record by record. Text is
 // compared byte for byte (COLLATE "C") so that groups come in the same order as from a local
 // file, whatever the server's locale.
+#include "records/child_rows.h"
 #include "records/figure_text.h"
 #include "records/held_columns.h"
 #include "records/outcome_names.h"
@@ -37,6 +38,7 @@ struct PgRow {
   std::optional<std::string> OptionalText(int column) const {
     return rows.OptionalText(row, column);
   }
+  std::string Bytes(int column) const { return rows.Bytes(row, column); }
 };
 
 // " WHERE ..." over runs aliased `r` for the filter (and `more`), its values added to `params`.
@@ -74,49 +76,39 @@ std::string RunsOf(const std::string& alias, const RecordFilter& filter,
   return " JOIN runs r ON r.id = " + alias + ".run_id" + Where(filter, params, more);
 }
 
+// Each row of the run's rows of `table` (of one pane where `pane` is given) handed to `onRow`;
+// false when the read failed.
+template <typename OnRow>
+bool EachRowOfRun(PostgresConnection& connection, const ChildTable& table, std::int64_t id,
+                  OnRow onRow, const char* pane = nullptr) {
+  std::vector<PgParam> params{PgParam::Number(id)};
+  if (pane != nullptr) params.push_back(PgParam::Text(pane));
+  const auto rows = connection.Query(SelectOfRunSql(table, '$'), params);
+  if (!rows) return false;
+  for (int i = 0; i < rows->Count(); ++i) onRow(PgRow{*rows, i});
+  return true;
+}
+
 // The lists and panes of the record whose id it holds; false when a read failed.
 bool ReadLists(PostgresConnection& connection, RunRecord& record, bool withResult,
                bool withDetail) {
-  const std::vector<PgParam> id{PgParam::Number(record.identity.id)};
+  const std::int64_t id = record.identity.id;
   RunOutcome& run = record.outcome;
-  const auto stages =
-      connection.Query("SELECT name, verdict FROM stages WHERE run_id = $1 ORDER BY position", id);
-  if (!stages) return false;
-  for (int i = 0; i < stages->Count(); ++i) {
-    run.stages.push_back(
-        StageOutcome{stages->Text(i, 0), ParsedName(stages->Text(i, 1), StageVerdict::Fail)});
-  }
-  const auto slow = connection.Query(
-      "SELECT pass, mismatches, stuck_high, stuck_low, complex, aborted, held_low, held_high "
-      "FROM slow_dio WHERE run_id = $1 ORDER BY pass",
-      id);
-  if (!slow) return false;
-  for (int i = 0; i < slow->Count(); ++i) {
-    run.slowDio.push_back(SlowDioPassOutcome{
-        static_cast<int>(slow->Int(i, 0)), static_cast<int>(slow->Int(i, 1)),
-        static_cast<std::uint32_t>(slow->Int(i, 2)), static_cast<std::uint32_t>(slow->Int(i, 3)),
-        static_cast<std::uint32_t>(slow->Int(i, 4)), slow->Int(i, 5) != 0,
-        HeldFromColumns({slow->OptionalInt(i, 6), slow->OptionalInt(i, 7)})});
-  }
-  const auto fast = connection.Query(
-      "SELECT test, verdict, mismatches, high_mask, low_mask FROM fast_dio WHERE run_id = $1 "
-      "ORDER BY position",
-      id);
-  if (!fast) return false;
-  for (int i = 0; i < fast->Count(); ++i) {
-    run.fastDio.push_back(FastDioTestOutcome{
-        static_cast<int>(fast->Int(i, 0)), ParsedName(fast->Text(i, 1), StageVerdict::Fail),
-        static_cast<int>(fast->Int(i, 2)), static_cast<std::uint16_t>(fast->Int(i, 3)),
-        static_cast<std::uint16_t>(fast->Int(i, 4))});
-  }
-  for (const auto& [pane, lines, wanted] : {std::tuple{"result", &run.resultPane, withResult},
-                                            std::tuple{"detail", &run.detailPane, withDetail}}) {
+  const bool listed =
+      EachRowOfRun(connection, kStages, id,
+                   [&](const PgRow& row) { run.stages.push_back(StageFromRow(row)); }) &&
+      EachRowOfRun(connection, kSlowDio, id,
+                   [&](const PgRow& row) { run.slowDio.push_back(SlowDioPassFromRow(row)); }) &&
+      EachRowOfRun(connection, kFastDio, id,
+                   [&](const PgRow& row) { run.fastDio.push_back(FastDioTestFromRow(row)); });
+  if (!listed) return false;
+  for (const auto& [pane, lines, wanted] : {std::tuple{kResultPane, &run.resultPane, withResult},
+                                            std::tuple{kDetailPane, &run.detailPane, withDetail}}) {
     if (!wanted) continue;
-    const auto rows = connection.Query(
-        "SELECT text FROM pane_lines WHERE run_id = $1 AND pane = $2 ORDER BY line",
-        {id[0], PgParam::Text(pane)});
-    if (!rows) return false;
-    for (int i = 0; i < rows->Count(); ++i) lines->push_back(rows->Bytes(i, 0));
+    const bool read = EachRowOfRun(
+        connection, kPaneLines, id,
+        [&, lines = lines](const PgRow& row) { lines->push_back(PaneLineFromRow(row)); }, pane);
+    if (!read) return false;
   }
   return true;
 }

@@ -1,15 +1,15 @@
 // The writing half of the server store: the connection and its schema check, and records saved
 // in one transaction each call, kept once by their UUID.
+#include <algorithm>
 #include <variant>
 
-#include "records/held_columns.h"
-#include "records/outcome_names.h"
+#include "records/child_rows.h"
 #include "records/record_uuid.h"
 #include "records/run_columns.h"
 #include "records/server/postgres_record_store.h"
 #include "records/server/postgres_schema.h"
 #include "records/server/statement_failure.h"
-#include "records/windows1252.h"
+#include "records/utf8_text.h"
 
 namespace station::records {
 
@@ -29,6 +29,8 @@ PgParam Param(const ColumnValue& value) {
           return PgParam::Null();
         } else if constexpr (std::is_same_v<T, std::int64_t>) {
           return PgParam::Number(held);
+        } else if constexpr (std::is_same_v<T, ColumnBytes>) {
+          return PgParam::Bytes(held.bytes);
         } else {
           return PgParam::Text(ExportText(held));
         }
@@ -49,92 +51,48 @@ std::string RunInsert() {
          ") ON CONFLICT (uuid) DO NOTHING RETURNING id";
 }
 
-// Inserts `rows` (each of `columns` values) into `table` a thousand rows to a statement, so that
-// a record's lines cost a few round trips, not one each.
-bool InsertRows(PostgresConnection& connection, const std::string& table, std::size_t columns,
-                const std::vector<std::vector<PgParam>>& rows) {
-  for (std::size_t first = 0; first < rows.size(); first += kRowsPerInsert) {
-    const std::size_t last = std::min(rows.size(), first + kRowsPerInsert);
-    std::string sql = "INSERT INTO " + table + " VALUES ";
-    std::vector<PgParam> params;
-    for (std::size_t row = first; row < last; ++row) {
-      sql += row == first ? "(" : ", (";
-      for (std::size_t column = 0; column < columns; ++column) {
-        params.push_back(rows[row][column]);
-        if (column != 0) sql += ", ";
-        sql += '$';
-        sql += std::to_string(params.size());
-      }
-      sql += ')';
-    }
-    if (!connection.Query(sql, params)) return false;
-  }
-  return true;
-}
-
 struct Inserted {
   std::int64_t id = 0;
   bool alreadyKept = false;
 };
 
-std::optional<Inserted> InsertRecord(PostgresConnection& connection, const RunRecord& record,
-                                     const std::string& station, const std::string& uuid) {
-  const auto values = RunColumnValues(record, uuid);
+// The runs row under `station`: its id, or no row when a record of this UUID is already kept.
+std::optional<PgRows> InsertRun(PostgresConnection& connection, const RunRecord& record,
+                                const std::string& station, const std::string& uuid) {
   std::vector<PgParam> params{PgParam::Text(ExportText(station))};
-  for (const ColumnValue& value : values) params.push_back(Param(value));
-  auto added = connection.Query(RunInsert(), params);
-  if (!added) return std::nullopt;
-  if (added->Count() == 0) {
-    auto known = connection.Query("SELECT id FROM runs WHERE uuid = $1", {PgParam::Text(uuid)});
-    if (!known || known->Count() == 0) return std::nullopt;
-    return Inserted{known->Int(0, 0), true};
-  }
-  const std::int64_t id = added->Int(0, 0);
-  const RunOutcome& run = record.outcome;
-  const PgParam runId = PgParam::Number(id);
-  std::vector<std::vector<PgParam>> stages;
-  for (std::size_t i = 0; i < run.stages.size(); ++i) {
-    stages.push_back({runId, PgParam::Number(static_cast<std::int64_t>(i)),
-                      PgParam::Text(ExportText(run.stages[i].name)),
-                      PgParam::Text(std::string(Name(run.stages[i].verdict)))});
-  }
-  std::vector<std::vector<PgParam>> slow;
-  for (const SlowDioPassOutcome& pass : run.slowDio) {
-    const HeldColumns held = HeldColumnsOf(pass);
-    const auto optional = [](const std::optional<std::int64_t>& value) {
-      return value ? PgParam::Number(*value) : PgParam::Null();
-    };
-    slow.push_back({runId, PgParam::Number(pass.pass), PgParam::Number(pass.mismatches),
-                    PgParam::Number(pass.stuckHigh), PgParam::Number(pass.stuckLow),
-                    PgParam::Number(pass.complex), PgParam::Number(pass.aborted ? 1 : 0),
-                    optional(held.low), optional(held.high)});
-  }
-  std::vector<std::vector<PgParam>> fast;
-  for (std::size_t i = 0; i < run.fastDio.size(); ++i) {
-    const FastDioTestOutcome& test = run.fastDio[i];
-    fast.push_back({runId, PgParam::Number(static_cast<std::int64_t>(i)),
-                    PgParam::Number(test.test), PgParam::Text(std::string(Name(test.verdict))),
-                    PgParam::Number(test.mismatches), PgParam::Number(test.highMask),
-                    PgParam::Number(test.lowMask)});
-  }
-  // The panes' text as the station's own bytes (Windows-1252), as the local file keeps it.
-  std::vector<std::vector<PgParam>> lines;
-  for (const auto& [pane, paneLines] :
-       {std::pair{"result", &run.resultPane}, std::pair{"detail", &run.detailPane}}) {
-    for (std::size_t i = 0; i < paneLines->size(); ++i) {
-      lines.push_back({runId, PgParam::Text(pane), PgParam::Number(static_cast<std::int64_t>(i)),
-                       PgParam::Bytes((*paneLines)[i])});
+  for (const ColumnValue& value : RunColumnValues(record, uuid)) params.push_back(Param(value));
+  return connection.Query(RunInsert(), params);
+}
+
+std::optional<Inserted> AlreadyKept(PostgresConnection& connection, const std::string& uuid) {
+  auto known = connection.Query("SELECT id FROM runs WHERE uuid = $1", {PgParam::Text(uuid)});
+  if (!known || known->Count() == 0) return std::nullopt;
+  return Inserted{known->Int(0, 0), true};
+}
+
+// The record's lists, a thousand rows to a statement, so that a record's lines cost a few round
+// trips, not one each.
+bool InsertChildRows(PostgresConnection& connection, const RunOutcome& run, std::int64_t id) {
+  for (const ChildRows& rows : ChildRowsOf(run, id)) {
+    for (std::size_t first = 0; first < rows.count; first += kRowsPerInsert) {
+      const std::size_t last = std::min(rows.count, first + kRowsPerInsert);
+      std::vector<PgParam> params;
+      for (std::size_t i = first; i < last; ++i) {
+        for (const ColumnValue& value : rows.row(i)) params.push_back(Param(value));
+      }
+      if (!connection.Query(InsertSql(*rows.table, last - first, '$'), params)) return false;
     }
   }
-  if (!InsertRows(connection, "stages", 4, stages) ||
-      !InsertRows(connection,
-                  "slow_dio (run_id, pass, mismatches, stuck_high, stuck_low, "
-                  "complex, aborted, held_low, held_high)",
-                  9, slow) ||
-      !InsertRows(connection, "fast_dio", 7, fast) ||
-      !InsertRows(connection, "pane_lines", 4, lines)) {
-    return std::nullopt;
-  }
+  return true;
+}
+
+std::optional<Inserted> InsertRecord(PostgresConnection& connection, const RunRecord& record,
+                                     const std::string& station, const std::string& uuid) {
+  const auto added = InsertRun(connection, record, station, uuid);
+  if (!added) return std::nullopt;
+  if (added->Count() == 0) return AlreadyKept(connection, uuid);
+  const std::int64_t id = added->Int(0, 0);
+  if (!InsertChildRows(connection, record.outcome, id)) return std::nullopt;
   return Inserted{id, false};
 }
 

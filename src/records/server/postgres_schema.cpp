@@ -1,13 +1,16 @@
 #include "records/server/postgres_schema.h"
 
+#include "records/child_tables.h"
+
 namespace station::records {
 
 namespace {
 
 // As the local file's tables, with bigint for the 32-bit masks, bytea for the panes' own bytes,
 // and each record's station. Text times in the records' own ISO 8601 form: text order is time
-// order, and a record reads back exactly as it was saved.
-constexpr const char* kCreateTables = R"sql(
+// order, and a record reads back exactly as it was saved. The runs table here; the tables of its
+// lists are made from their declarations.
+constexpr const char* kCreateRuns = R"sql(
 CREATE TABLE records_schema (version integer NOT NULL);
 CREATE TABLE runs (
   id bigserial PRIMARY KEY,
@@ -46,44 +49,13 @@ CREATE TABLE runs (
 CREATE INDEX runs_by_start ON runs (started);
 CREATE UNIQUE INDEX runs_by_uuid ON runs (uuid);
 CREATE INDEX runs_by_station ON runs (station);
-CREATE TABLE stages (
-  run_id bigint NOT NULL REFERENCES runs (id),
-  position integer NOT NULL,
-  name text NOT NULL,
-  verdict text NOT NULL,
-  PRIMARY KEY (run_id, position)
-);
-CREATE INDEX stages_by_name ON stages (name, verdict);
-CREATE TABLE slow_dio (
-  run_id bigint NOT NULL REFERENCES runs (id),
-  pass integer NOT NULL,
-  mismatches bigint NOT NULL,
-  stuck_high bigint NOT NULL,
-  stuck_low bigint NOT NULL,
-  complex bigint NOT NULL,
-  aborted integer NOT NULL DEFAULT 0,
-  held_low bigint,
-  held_high bigint,
-  PRIMARY KEY (run_id, pass)
-);
-CREATE TABLE fast_dio (
-  run_id bigint NOT NULL REFERENCES runs (id),
-  position integer NOT NULL,
-  test integer NOT NULL,
-  verdict text NOT NULL,
-  mismatches bigint NOT NULL,
-  high_mask bigint NOT NULL,
-  low_mask bigint NOT NULL,
-  PRIMARY KEY (run_id, position)
-);
-CREATE TABLE pane_lines (
-  run_id bigint NOT NULL REFERENCES runs (id),
-  pane text NOT NULL,
-  line integer NOT NULL,
-  text bytea NOT NULL,
-  PRIMARY KEY (run_id, pane, line)
-);
 )sql";
+
+std::string CreateTablesSql() {
+  std::string sql = kCreateRuns;
+  sql += CreateChildTablesSql(TableStore::Server);
+  return sql;
+}
 
 // Version 1 to 2, as the local file's 3 to 4: each Slow DIO pass's lines held away from the
 // written word, NULL ("not checked") in the passes saved before.
@@ -141,7 +113,7 @@ ServerInitResult InitServerSchema(PostgresConnection& connection) {
     case ServerSchemaState::Ready:
       break;
     case ServerSchemaState::Missing:
-      if (!connection.Execute(kCreateTables) ||
+      if (!connection.Execute(CreateTablesSql()) ||
           !connection.Execute("INSERT INTO records_schema VALUES (" +
                               std::to_string(kServerSchemaVersion) + ")")) {
         return refused(connection.Error());

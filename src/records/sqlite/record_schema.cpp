@@ -2,13 +2,15 @@
 
 #include <optional>
 
+#include "records/child_tables.h"
 #include "records/record_uuid.h"
 
 namespace station::records {
 
 namespace {
 
-constexpr const char* kCreateTables = R"sql(
+// The runs table with its indices; the tables of its lists follow, made from their declarations.
+constexpr const char* kCreateRuns = R"sql(
 CREATE TABLE runs (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   started TEXT NOT NULL,
@@ -44,47 +46,20 @@ CREATE TABLE runs (
 );
 CREATE INDEX runs_by_start ON runs(started);
 CREATE UNIQUE INDEX runs_by_uuid ON runs(uuid);
-CREATE TABLE stages (
-  run_id INTEGER NOT NULL REFERENCES runs(id),
-  position INTEGER NOT NULL,
-  name TEXT NOT NULL,
-  verdict TEXT NOT NULL,
-  PRIMARY KEY (run_id, position)
-) WITHOUT ROWID;
-CREATE INDEX stages_by_name ON stages(name, verdict);
-CREATE TABLE slow_dio (
-  run_id INTEGER NOT NULL REFERENCES runs(id),
-  pass INTEGER NOT NULL,
-  mismatches INTEGER NOT NULL,
-  stuck_high INTEGER NOT NULL,
-  stuck_low INTEGER NOT NULL,
-  complex INTEGER NOT NULL,
-  aborted INTEGER NOT NULL DEFAULT 0,
-  held_low INTEGER,
-  held_high INTEGER,
-  PRIMARY KEY (run_id, pass)
-) WITHOUT ROWID;
-CREATE TABLE fast_dio (
-  run_id INTEGER NOT NULL REFERENCES runs(id),
-  position INTEGER NOT NULL,
-  test INTEGER NOT NULL,
-  verdict TEXT NOT NULL,
-  mismatches INTEGER NOT NULL,
-  high_mask INTEGER NOT NULL,
-  low_mask INTEGER NOT NULL,
-  PRIMARY KEY (run_id, position)
-) WITHOUT ROWID;
-CREATE TABLE pane_lines (
-  run_id INTEGER NOT NULL REFERENCES runs(id),
-  pane TEXT NOT NULL,
-  line INTEGER NOT NULL,
-  text BLOB NOT NULL,
-  PRIMARY KEY (run_id, pane, line)
-) WITHOUT ROWID;
+)sql";
+
+constexpr const char* kCreateForwarded = R"sql(
 CREATE TABLE forwarded (
   run_id INTEGER PRIMARY KEY REFERENCES runs(id)
 );
 )sql";
+
+std::string CreateTablesSql() {
+  std::string sql = kCreateRuns;
+  sql += CreateChildTablesSql(TableStore::LocalFile);
+  sql += kCreateForwarded;
+  return sql;
+}
 
 // Version 3 to 4: each Slow DIO pass's lines that did not follow the written word. Passes saved
 // before were not checked so: their columns stay NULL, which reads as "not checked", never as
@@ -97,11 +72,7 @@ ALTER TABLE slow_dio ADD COLUMN held_high INTEGER;
 // Version 2 to 3: the records sent to the records server are marked, so that a station away from
 // its server sends the backlog when it is back. A table of its own, so that the runs table and
 // what older programs read of it stay as they were.
-constexpr const char* kUpgradeFrom2 = R"sql(
-CREATE TABLE forwarded (
-  run_id INTEGER PRIMARY KEY REFERENCES runs(id)
-);
-)sql";
+constexpr const char* kUpgradeFrom2 = kCreateForwarded;
 
 // Version 1 to 2. A version 1 record of a run that a disconnection ended in a Slow DIO pass kept
 // that pass's masks as stuck bits though no report was written: the pass is marked aborted and
@@ -199,7 +170,7 @@ SchemaResult PrepareForWriting(SqliteDatabase& db, bool quickCheck) {
     const std::string pragmas = "PRAGMA application_id = " + std::to_string(kApplicationId) +
                                 "; PRAGMA user_version = " + std::to_string(kSchemaVersion);
     if (state->objects == 0 && state->version == 0) {
-      if (!db.Execute(kCreateTables) || !db.Execute(pragmas)) return Failure(db, db.Error());
+      if (!db.Execute(CreateTablesSql()) || !db.Execute(pragmas)) return Failure(db, db.Error());
       created = true;
     } else if (state->version < kSchemaVersion && state->applicationId == kApplicationId) {
       if (state->version == 1 && (!db.Execute(kUpgradeFrom1) || !GiveOldRecordsUuids(db))) {

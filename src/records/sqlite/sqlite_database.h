@@ -60,6 +60,7 @@ class SqliteStatement {
   bool IsNull(int column) const;
   std::int64_t Int(int column) const;
   std::string Text(int column) const;  // text or blob bytes
+  std::string Bytes(int column) const { return Text(column); }
   std::optional<std::int64_t> OptionalInt(int column) const;
   std::optional<std::string> OptionalText(int column) const;
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "records/child_rows.h"
 #include "records/figure_text.h"
 #include "records/held_columns.h"
 #include "records/outcome_names.h"
@@ -34,61 +35,43 @@ bool EachRow(SqliteStatement& statement, OnRow onRow) {
   }
 }
 
-// The lists and panes of one record; false when a read failed.
+// The lists and panes of one record; false when a read failed. A column that the file's schema
+// version lacks reads as it did before the column came (SelectOfRunSql).
 class ListReader {
  public:
   ListReader(SqliteDatabase& db, int schemaVersion)
-      : stages_(db, "SELECT name, verdict FROM stages WHERE run_id = ? ORDER BY position"),
-        slow_(db, std::string("SELECT pass, mismatches, stuck_high, stuck_low, complex, ") +
-                      (schemaVersion >= 2 ? "aborted" : "0") +
-                      (schemaVersion >= 4 ? ", held_low, held_high" : ", NULL, NULL") +
-                      " FROM slow_dio WHERE run_id = ? ORDER BY pass"),
-        fast_(db,
-              "SELECT test, verdict, mismatches, high_mask, low_mask FROM fast_dio "
-              "WHERE run_id = ? ORDER BY position"),
-        lines_(db, "SELECT text FROM pane_lines WHERE run_id = ? AND pane = ? ORDER BY line") {}
+      : stages_(db, SelectOfRunSql(kStages, '?', schemaVersion)),
+        slow_(db, SelectOfRunSql(kSlowDio, '?', schemaVersion)),
+        fast_(db, SelectOfRunSql(kFastDio, '?', schemaVersion)),
+        lines_(db, SelectOfRunSql(kPaneLines, '?', schemaVersion)) {}
 
   bool Read(RunRecord& record, bool withResult, bool withDetail) {
     const std::int64_t id = record.identity.id;
     RunOutcome& run = record.outcome;
     const bool listed =
-        Rows(stages_, id,
-             [&] {
-               run.stages.push_back(
-                   StageOutcome{stages_.Text(0), ParsedName(stages_.Text(1), StageVerdict::Fail)});
-             }) &&
-        Rows(slow_, id,
-             [&] {
-               run.slowDio.push_back(SlowDioPassOutcome{
-                   static_cast<int>(slow_.Int(0)), static_cast<int>(slow_.Int(1)),
-                   static_cast<std::uint32_t>(slow_.Int(2)),
-                   static_cast<std::uint32_t>(slow_.Int(3)),
-                   static_cast<std::uint32_t>(slow_.Int(4)), slow_.Int(5) != 0,
-                   HeldFromColumns({slow_.OptionalInt(6), slow_.OptionalInt(7)})});
-             }) &&
-        Rows(fast_, id, [&] {
-          run.fastDio.push_back(FastDioTestOutcome{
-              static_cast<int>(fast_.Int(0)), ParsedName(fast_.Text(1), StageVerdict::Fail),
-              static_cast<int>(fast_.Int(2)), static_cast<std::uint16_t>(fast_.Int(3)),
-              static_cast<std::uint16_t>(fast_.Int(4))});
-        });
+        Rows(stages_, id, [&] { run.stages.push_back(StageFromRow(stages_)); }) &&
+        Rows(slow_, id, [&] { run.slowDio.push_back(SlowDioPassFromRow(slow_)); }) &&
+        Rows(fast_, id, [&] { run.fastDio.push_back(FastDioTestFromRow(fast_)); });
     if (!listed) return false;
     if (withResult && !Pane(id, kResultPane, run.resultPane)) return false;
     return !withDetail || Pane(id, kDetailPane, run.detailPane);
   }
 
  private:
+  // The run's rows (run_id is parameter 1), of one pane where `pane` is given.
   template <typename OnRow>
   static bool Rows(SqliteStatement& statement, std::int64_t id, OnRow onRow,
                    const char* pane = nullptr) {
     if (!statement.Reset() || !statement.Bind(1, id)) return false;
-    if (pane != nullptr && !statement.Bind(2, std::string(pane))) return false;
+    if (pane != nullptr && !statement.Bind(Column(kPaneLines, "pane") + 1, std::string(pane))) {
+      return false;
+    }
     return EachRow(statement, onRow);
   }
 
   bool Pane(std::int64_t id, const char* pane, std::vector<std::string>& lines) {
     return Rows(
-        lines_, id, [&] { lines.push_back(lines_.Text(0)); }, pane);
+        lines_, id, [&] { lines.push_back(PaneLineFromRow(lines_)); }, pane);
   }
 
   SqliteStatement stages_;

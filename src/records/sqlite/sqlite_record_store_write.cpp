@@ -3,8 +3,7 @@
 #include <optional>
 #include <variant>
 
-#include "records/held_columns.h"
-#include "records/outcome_names.h"
+#include "records/child_rows.h"
 #include "records/record_uuid.h"
 #include "records/sqlite/record_schema.h"
 #include "records/sqlite/sqlite_record_store.h"
@@ -16,25 +15,24 @@ namespace {
 
 constexpr int kMostBesideFiles = 99;
 
-std::int64_t Flag(bool value) {
-  return value ? 1 : 0;
-}
-
-// Binds the runs row by column name.
-bool BindRun(SqliteStatement& row, const RunRecord& record, const std::string& uuid) {
-  const auto values = RunColumnValues(record, uuid);
-  for (std::size_t i = 0; i < kRunColumns.size(); ++i) {
-    const int index = static_cast<int>(i) + 1;  // as RunInsertSql lists them
+// Binds `values` to parameters 1, 2, ... in their order.
+template <typename Values>
+bool BindValues(SqliteStatement& statement, const Values& values) {
+  int index = 0;
+  for (const ColumnValue& value : values) {
+    ++index;
     const bool bound = std::visit(
-        [&](const auto& value) {
-          using T = std::decay_t<decltype(value)>;
+        [&](const auto& held) {
+          using T = std::decay_t<decltype(held)>;
           if constexpr (std::is_same_v<T, std::monostate>) {
-            return row.BindNull(index);
+            return statement.BindNull(index);
+          } else if constexpr (std::is_same_v<T, ColumnBytes>) {
+            return statement.BindBlob(index, held.bytes);
           } else {
-            return row.Bind(index, value);
+            return statement.Bind(index, held);
           }
         },
-        values[i]);
+        value);
     if (!bound) return false;
   }
   return true;
@@ -45,71 +43,56 @@ struct Inserted {
   bool alreadyKept = false;
 };
 
+enum class Kept { Already, NotYet, Failed };
+
+struct KeptLookUp {
+  Kept kept = Kept::Failed;
+  std::int64_t id = 0;  // when Already
+};
+
+// Whether a record of this UUID is in the file already, and under which number.
+KeptLookUp FindKept(SqliteDatabase& db, const std::string& uuid) {
+  SqliteStatement known(db, "SELECT id FROM runs WHERE uuid = ?");
+  if (!known.Bind(1, uuid)) return {};
+  switch (known.Next()) {
+    case SqliteStatement::Step::Row:
+      return KeptLookUp{Kept::Already, known.Int(0)};
+    case SqliteStatement::Step::Done:
+      return KeptLookUp{Kept::NotYet};
+    case SqliteStatement::Step::Failed:
+      break;
+  }
+  return {};
+}
+
+// The runs row, its columns bound in kRunColumns' order as RunInsertSql lists them.
+bool InsertRun(SqliteDatabase& db, const RunRecord& record, const std::string& uuid) {
+  SqliteStatement row(db, RunInsertSql());
+  return BindValues(row, RunColumnValues(record, uuid)) && row.Run();
+}
+
+// The record's lists, each table's rows through one statement. The panes' text is kept as the
+// station's own bytes (Windows-1252), so that it reads back exactly as it stood.
+bool InsertChildRows(SqliteDatabase& db, const RunOutcome& run, std::int64_t id) {
+  for (const ChildRows& rows : ChildRowsOf(run, id)) {
+    SqliteStatement insert(db, InsertSql(*rows.table, 1, '?'));
+    for (std::size_t i = 0; i < rows.count; ++i) {
+      if (!(BindValues(insert, rows.row(i)) && insert.Run() && insert.Reset())) return false;
+    }
+  }
+  return true;
+}
+
 // Writes the whole record inside the caller's transaction; the record's number, or nothing (the
 // database keeps the error).
 std::optional<Inserted> InsertRecord(SqliteDatabase& db, const RunRecord& record,
                                      const std::string& uuid) {
-  SqliteStatement known(db, "SELECT id FROM runs WHERE uuid = ?");
-  if (!known.Bind(1, uuid)) return std::nullopt;
-  switch (known.Next()) {
-    case SqliteStatement::Step::Row:
-      return Inserted{known.Int(0), true};
-    case SqliteStatement::Step::Failed:
-      return std::nullopt;
-    case SqliteStatement::Step::Done:
-      break;
-  }
-  SqliteStatement row(db, RunInsertSql());
-  if (!BindRun(row, record, uuid) || !row.Run()) return std::nullopt;
+  const KeptLookUp found = FindKept(db, uuid);
+  if (found.kept == Kept::Failed) return std::nullopt;
+  if (found.kept == Kept::Already) return Inserted{found.id, true};
+  if (!InsertRun(db, record, uuid)) return std::nullopt;
   const std::int64_t id = db.LastInsertId();
-  const RunOutcome& run = record.outcome;
-
-  SqliteStatement stage(db, "INSERT INTO stages VALUES (?,?,?,?)");
-  for (std::size_t i = 0; i < run.stages.size(); ++i) {
-    if (!(stage.Bind(1, id) && stage.Bind(2, static_cast<std::int64_t>(i)) &&
-          stage.Bind(3, run.stages[i].name) &&
-          stage.Bind(4, std::string(Name(run.stages[i].verdict))) && stage.Run() &&
-          stage.Reset())) {
-      return std::nullopt;
-    }
-  }
-  SqliteStatement slow(db,
-                       "INSERT INTO slow_dio (run_id, pass, mismatches, stuck_high, stuck_low, "
-                       "complex, aborted, held_low, held_high) VALUES (?,?,?,?,?,?,?,?,?)");
-  for (const SlowDioPassOutcome& pass : run.slowDio) {
-    const HeldColumns held = HeldColumnsOf(pass);
-    if (!(slow.Bind(1, id) && slow.Bind(2, std::int64_t{pass.pass}) &&
-          slow.Bind(3, std::int64_t{pass.mismatches}) &&
-          slow.Bind(4, std::int64_t{pass.stuckHigh}) && slow.Bind(5, std::int64_t{pass.stuckLow}) &&
-          slow.Bind(6, std::int64_t{pass.complex}) && slow.Bind(7, Flag(pass.aborted)) &&
-          slow.Bind(8, held.low) && slow.Bind(9, held.high) && slow.Run() && slow.Reset())) {
-      return std::nullopt;
-    }
-  }
-  SqliteStatement fast(db, "INSERT INTO fast_dio VALUES (?,?,?,?,?,?,?)");
-  for (std::size_t i = 0; i < run.fastDio.size(); ++i) {
-    const FastDioTestOutcome& test = run.fastDio[i];
-    if (!(fast.Bind(1, id) && fast.Bind(2, static_cast<std::int64_t>(i)) &&
-          fast.Bind(3, std::int64_t{test.test}) && fast.Bind(4, std::string(Name(test.verdict))) &&
-          fast.Bind(5, std::int64_t{test.mismatches}) &&
-          fast.Bind(6, std::int64_t{test.highMask}) && fast.Bind(7, std::int64_t{test.lowMask}) &&
-          fast.Run() && fast.Reset())) {
-      return std::nullopt;
-    }
-  }
-  // The panes' text is kept as the station's own bytes (Windows-1252), so that it reads back
-  // exactly as it stood.
-  SqliteStatement line(db, "INSERT INTO pane_lines VALUES (?,?,?,?)");
-  for (const auto& [pane, lines] :
-       {std::pair{kResultPane, &run.resultPane}, std::pair{kDetailPane, &run.detailPane}}) {
-    for (std::size_t i = 0; i < lines->size(); ++i) {
-      if (!(line.Bind(1, id) && line.Bind(2, std::string(pane)) &&
-            line.Bind(3, static_cast<std::int64_t>(i)) && line.BindBlob(4, (*lines)[i]) &&
-            line.Run() && line.Reset())) {
-        return std::nullopt;
-      }
-    }
-  }
+  if (!InsertChildRows(db, record.outcome, id)) return std::nullopt;
   return Inserted{id, false};
 }
 

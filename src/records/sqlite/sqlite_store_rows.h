@@ -14,9 +14,6 @@
 
 namespace station::records {
 
-inline constexpr const char* kResultPane = "result";
-inline constexpr const char* kDetailPane = "detail";
-
 // INSERT INTO runs (...) VALUES (:started, ...): every column bound by its name.
 inline std::string RunInsertSql() {
   std::string names;

@@ -1,18 +1,13 @@
-#include "records/windows1252.h"
+#include "records/utf8_text.h"
 
-#include <array>
 #include <cstdint>
 #include <utility>
+
+#include "log/windows1252.h"
 
 namespace station::records {
 
 namespace {
-
-// 0x80..0x9F; the five bytes Windows-1252 leaves undefined pass as their C1 code points.
-constexpr std::array<char32_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void AppendUtf8(std::string& out, char32_t code) {
   if (code < 0x80) {
@@ -32,10 +27,7 @@ void AppendUtf8(std::string& out, char32_t code) {
 std::string Utf8FromWindows1252(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (const char ch : text) {
-    const auto byte = static_cast<std::uint8_t>(ch);
-    AppendUtf8(out, byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : char32_t{byte});
-  }
+  for (const char byte : text) AppendUtf8(out, UnicodeFromWindows1252(byte));
   return out;
 }
 
@@ -93,15 +85,7 @@ std::string Windows1252FromUtf8(std::string_view text) {
       continue;
     }
     at += length;
-    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
-      out += static_cast<char>(code);
-      continue;
-    }
-    char mapped = '?';
-    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-      if (kHighControls[i] == code) mapped = static_cast<char>(0x80 + i);
-    }
-    out += mapped;
+    out += Windows1252FromUnicode(code);
   }
   return out;
 }

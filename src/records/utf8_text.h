@@ -1,4 +1,5 @@
-// The station's text is Windows-1252, as the board maker's world is; exports are UTF-8.
+// The station's text is Windows-1252, as the board maker's world is; exports are UTF-8. Each
+// byte maps through the one code-page table (log/windows1252.h).
 #pragma once
 
 #include <string>
