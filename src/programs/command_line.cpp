@@ -82,8 +82,8 @@ Setter StoredNonEmpty(std::optional<std::string>& field, const char* name, const
   };
 }
 
-Setter Bounded(const char* name, int low, int high, std::function<void(int)> assign,
-               std::string& error) {
+Setter Bounded(std::string& error, const char* name, int low, int high,
+               std::function<void(int)> assign) {
   return [&error, name, low, high, assign = std::move(assign)](const std::string& value) {
     const auto number = ReadDigits<int>(value, low, high);
     if (!number) {
@@ -109,9 +109,7 @@ OptionTable StationOptionTable(StationProgram program, StationOptions& options,
        {false, StoredNonEmpty(options.recordsServer, "--records-server",
                               "a connection string or URI", error)}},
       {"--station", {false, StoredNonEmpty(options.station, "--station", "a name", error)}},
-      {"--clock",
-       {true, Bounded(
-                  "--clock", 1, 40, [&](int n) { actions.clockMHz = n; }, error)}},
+      {"--clock", {true, Bounded(error, "--clock", 1, 40, [&](int n) { actions.clockMHz = n; })}},
       {"--list",
        {true,
         [&](const std::string& v) {
@@ -119,12 +117,8 @@ OptionTable StationOptionTable(StationProgram program, StationOptions& options,
           if (tests) actions.list = std::move(*tests);
           return tests.has_value();
         }}},
-      {"--single",
-       {true, Bounded(
-                  "--single", 0, 3, [&](int n) { actions.single = n; }, error)}},
-      {"--runs",
-       {true, Bounded(
-                  "--runs", 1, 999999999, [&](int n) { actions.runs = n; }, error)}},
+      {"--single", {true, Bounded(error, "--single", 0, 3, [&](int n) { actions.single = n; })}},
+      {"--runs", {true, Bounded(error, "--runs", 1, 999999999, [&](int n) { actions.runs = n; })}},
       {"--detail", {true, Stored(actions.detailFile)}},
   };
   table.flags = {

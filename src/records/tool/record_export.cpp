@@ -1,5 +1,6 @@
 #include "records/tool/record_export.h"
 
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -69,56 +70,55 @@ std::string ProductIdField(const std::optional<std::uint32_t>& id) {
 }
 
 // Where the run came from, from id to scenario.
-void AddIdentityFields(const RunIdentity& who, std::vector<CsvField>& fields) {
+std::vector<CsvField> IdentityFields(const RunIdentity& who) {
   constexpr Column V = Column::Value;
   constexpr Column T = Column::Text;
-  fields.insert(fields.end(), {
-                                  {std::to_string(who.id), V},
-                                  {who.uuid, T},
-                                  {who.started, T},
-                                  {who.ended, T},
-                                  {std::to_string(who.durationMs), V},
-                                  {ExportText(who.host), T},
-                                  {ExportText(who.station.value_or("")), T},
-                                  {ExportText(who.program), T},
-                                  {ExportText(who.version), T},
-                                  {Flag(who.simulated), V},
-                                  {ExportText(who.scenario.value_or("")), T},
-                              });
+  return {
+      {std::to_string(who.id), V},
+      {who.uuid, T},
+      {who.started, T},
+      {who.ended, T},
+      {std::to_string(who.durationMs), V},
+      {ExportText(who.host), T},
+      {ExportText(who.station.value_or("")), T},
+      {ExportText(who.program), T},
+      {ExportText(who.version), T},
+      {Flag(who.simulated), V},
+      {ExportText(who.scenario.value_or("")), T},
+  };
 }
 
 // The run itself, from the reference board to its stages.
-void AddOutcomeFields(const RunOutcome& run, std::vector<CsvField>& fields) {
+std::vector<CsvField> OutcomeFields(const RunOutcome& run) {
   constexpr Column V = Column::Value;
   constexpr Column T = Column::Text;
   const bool lockedUp = run.lockUp.threads != LockedThreads::None;
   const StagesText stages = StagesTextOf(run.stages);
-  fields.insert(fields.end(),
-                {
-                    {run.reference.index == kNoBoard ? "" : std::to_string(run.reference.index), V},
-                    {ProductIdField(run.reference.productId), V},
-                    {run.uut.index == kNoBoard ? "" : std::to_string(run.uut.index), V},
-                    {ProductIdField(run.uut.productId), V},
-                    {Flag(run.options.checkDioConfig), V},
-                    {Flag(run.options.checkSlowDio), V},
-                    {Flag(run.options.checkFifoSize), V},
-                    {Flag(run.options.verboseLog), V},
-                    {std::to_string(run.options.clockMHz), V},
-                    {std::string(Name(run.options.selection)), V},
-                    {TestsText(run.options.tests), V},
-                    {std::string(Name(run.verdict)), V},
-                    {std::string(Name(run.ending)), V},
-                    {Flag(run.refDisconnected), V},
-                    {Flag(run.uutDisconnected), V},
-                    {std::string(Name(run.lockUp.threads)), V},
-                    {lockedUp ? std::to_string(run.lockUp.board) : "", V},
-                    {lockedUp ? ExportText(run.lockUp.boardName) : "", T},
-                    {run.fifo ? std::to_string(run.fifo->measuredBytes) : "", V},
-                    {run.fifo ? std::to_string(run.fifo->expectedBytes) : "", V},
-                    {run.fifo ? std::string(Name(run.fifo->verdict)) : "", V},
-                    {stages.failed, T},
-                    {stages.all, T},
-                });
+  return {
+      {run.reference.index == kNoBoard ? "" : std::to_string(run.reference.index), V},
+      {ProductIdField(run.reference.productId), V},
+      {run.uut.index == kNoBoard ? "" : std::to_string(run.uut.index), V},
+      {ProductIdField(run.uut.productId), V},
+      {Flag(run.options.checkDioConfig), V},
+      {Flag(run.options.checkSlowDio), V},
+      {Flag(run.options.checkFifoSize), V},
+      {Flag(run.options.verboseLog), V},
+      {std::to_string(run.options.clockMHz), V},
+      {std::string(Name(run.options.selection)), V},
+      {TestsText(run.options.tests), V},
+      {std::string(Name(run.verdict)), V},
+      {std::string(Name(run.ending)), V},
+      {Flag(run.refDisconnected), V},
+      {Flag(run.uutDisconnected), V},
+      {std::string(Name(run.lockUp.threads)), V},
+      {lockedUp ? std::to_string(run.lockUp.board) : "", V},
+      {lockedUp ? ExportText(run.lockUp.boardName) : "", T},
+      {run.fifo ? std::to_string(run.fifo->measuredBytes) : "", V},
+      {run.fifo ? std::to_string(run.fifo->expectedBytes) : "", V},
+      {run.fifo ? std::string(Name(run.fifo->verdict)) : "", V},
+      {stages.failed, T},
+      {stages.all, T},
+  };
 }
 
 }  // namespace
@@ -135,9 +135,10 @@ void CsvHeader(std::ostream& out) {
 }
 
 void CsvRow(const RunRecord& record, std::ostream& out) {
-  std::vector<CsvField> fields;
-  AddIdentityFields(record.identity, fields);
-  AddOutcomeFields(record.outcome, fields);
+  std::vector<CsvField> fields = IdentityFields(record.identity);
+  std::vector<CsvField> outcome = OutcomeFields(record.outcome);
+  fields.insert(fields.end(), std::make_move_iterator(outcome.begin()),
+                std::make_move_iterator(outcome.end()));
   bool first = true;
   for (const auto& [field, column] : fields) {
     out << (first ? "" : ",") << Csv(field, column);
