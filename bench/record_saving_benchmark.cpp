@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "log/log.h"
-#include "operator/run_record_saver.h"
+#include "programs/run_record_saver.h"
 #include "records/record_time.h"
 #include "records/sqlite/sqlite_record_store.h"
 #include "window_qt/qt_pane.h"

@@ -26,6 +26,7 @@
 #include "child_peak_memory.h"
 #include "generated_records.h"
 #include "records/tool/records_tool.h"
+#include "text/exit_status.h"
 
 namespace station {
 namespace {
@@ -111,7 +112,7 @@ void View(benchmark::State& state, std::vector<std::string> args, std::vector<st
     const int status = records::RunRecordsTool(args, file, out, err);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (status != records::kToolOk) state.SkipWithError(err.str().c_str());
+    if (status != kExitDone) state.SkipWithError(err.str().c_str());
     state.SetIterationTime(seconds);
     viewSeconds += seconds;
     bytes = counted.bytes;
@@ -198,7 +199,7 @@ void Report(benchmark::State& state) {
     const int status = records::RunRecordsTool(args, file, out, err);
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (status != records::kToolOk) state.SkipWithError(err.str().c_str());
+    if (status != kExitDone) state.SkipWithError(err.str().c_str());
   }
   std::error_code ignored;
   state.counters["page_MB"] =

@@ -6,6 +6,7 @@
 
 #include "log/text_format.h"
 #include "text/number_text.h"
+#include "text/option_text.h"
 
 namespace station {
 
@@ -35,153 +36,182 @@ std::optional<std::vector<int>> ParseTestList(const std::string& text, std::stri
   }
 }
 
+// Sets its option from the value given; false, with the error set, when the value is refused.
+using Setter = std::function<bool(const std::string&)>;
+
+// An option that takes a value, and a flag. A run option ("action") needs --headless.
+struct ValueOption {
+  bool action = false;
+  Setter set;
+};
+struct FlagOption {
+  bool action = false;
+  bool* set = nullptr;
+};
+
+// The options a program takes, each setting its part of the options read.
+struct OptionTable {
+  std::map<std::string, ValueOption> values;
+  std::map<std::string, FlagOption> flags;
+
+  // Whether an argument names one of them: "--records --no-records" is an option forgotten, not a
+  // file named "--no-records".
+  bool Names(const std::string& argument) const {
+    const std::string name = NameBeforeValue(argument);
+    return argument == "-h" || flags.count(name) != 0 || values.count(name) != 0;
+  }
+};
+
+Setter Stored(std::optional<std::string>& field) {
+  return [&field](const std::string& value) {
+    field = value;
+    return true;
+  };
+}
+
+// A value that cannot be empty; `needs` says what it is.
+Setter StoredNonEmpty(std::optional<std::string>& field, const char* name, const char* needs,
+                      std::string& error) {
+  return [&field, &error, name, needs](const std::string& value) {
+    if (value.empty()) {
+      error = std::string(name) + " needs " + needs;
+      return false;
+    }
+    field = value;
+    return true;
+  };
+}
+
+Setter Bounded(std::string& error, const char* name, int low, int high,
+               std::function<void(int)> assign) {
+  return [&error, name, low, high, assign = std::move(assign)](const std::string& value) {
+    const auto number = ReadDigits<int>(value, low, high);
+    if (!number) {
+      error = std::string(name) + ": " + QuoteArgument(value) + " is not a number " +
+              std::to_string(low) + ".." + std::to_string(high);
+      return false;
+    }
+    assign(*number);
+    return true;
+  };
+}
+
+OptionTable StationOptionTable(StationProgram program, StationOptions& options,
+                               std::string& error) {
+  HeadlessActions& actions = options.actions;
+  OptionTable table;
+  table.values = {
+      {"--scenario", {false, Stored(options.scenarioFile)}},
+      {"--screenshot", {false, Stored(options.screenshotFile)}},
+      {"--records",
+       {false, StoredNonEmpty(options.recordsFile, "--records", "a file name", error)}},
+      {"--records-server",
+       {false, StoredNonEmpty(options.recordsServer, "--records-server",
+                              "a connection string or URI", error)}},
+      {"--station", {false, StoredNonEmpty(options.station, "--station", "a name", error)}},
+      {"--clock", {true, Bounded(error, "--clock", 1, 40, [&](int n) { actions.clockMHz = n; })}},
+      {"--list",
+       {true,
+        [&](const std::string& v) {
+          auto tests = ParseTestList(v, error);
+          if (tests) actions.list = std::move(*tests);
+          return tests.has_value();
+        }}},
+      {"--single", {true, Bounded(error, "--single", 0, 3, [&](int n) { actions.single = n; })}},
+      {"--runs", {true, Bounded(error, "--runs", 1, 999999999, [&](int n) { actions.runs = n; })}},
+      {"--detail", {true, Stored(actions.detailFile)}},
+  };
+  table.flags = {
+      {"--help", {false, &options.help}},
+      {"--headless", {false, &options.headless}},
+      {"--no-records", {false, &options.noRecords}},
+      {"--check-dio-config", {true, &actions.checkDioConfig}},
+      {"--check-slow-dio", {true, &actions.checkSlowDio}},
+      {"--check-fifo-size", {true, &actions.checkFifoSize}},
+      {"--verbose-log", {true, &actions.verboseLog}},
+  };
+  if (program == StationProgram::Production) {
+    // Real boards, and records where the settings say.
+    for (const char* simulatedOnly :
+         {"--scenario", "--screenshot", "--records", "--records-server", "--station"}) {
+      table.values.erase(simulatedOnly);
+    }
+    table.flags.erase("--no-records");
+  }
+  return table;
+}
+
+// What reading every argument came to: the refusal, or whether a run option was among them.
+struct ArgumentsRead {
+  std::optional<std::string> refusal;
+  bool anyAction = false;
+};
+
+// Each argument through `table`, which writes what it reads into the options and a refused
+// value's reason into `error`.
+ArgumentsRead ReadArguments(const std::vector<std::string>& args, const OptionTable& table,
+                            std::string& error) {
+  ArgumentsRead read;
+  std::set<std::string> given;
+  const auto refuse = [&read](std::string message) {
+    read.refusal = std::move(message);
+    return read;
+  };
+  const auto namesOption = [&table](const std::string& argument) { return table.Names(argument); };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& written = args[i];
+    const WrittenOption option = SplitOption(written == "-h" ? std::string("--help") : written);
+    // A flag takes no value.
+    const auto flag = option.value ? table.flags.end() : table.flags.find(option.name);
+    const auto valueOption = table.values.find(option.name);
+    if (flag == table.flags.end() && valueOption == table.values.end()) {
+      std::string message = "unknown option ";  // built in steps: see QuoteArgument
+      message += QuoteArgument(written);
+      return refuse(std::move(message));
+    }
+    if (!given.insert(option.name).second) return refuse(option.name + " is given twice");
+    if (flag != table.flags.end()) {
+      *flag->second.set = true;
+      read.anyAction = read.anyAction || flag->second.action;
+      continue;
+    }
+    const auto value = OptionValue(option, args, i, namesOption, QuoteArgument, error);
+    if (!value || !valueOption->second.set(*value)) return refuse(error);
+    read.anyAction = read.anyAction || valueOption->second.action;
+  }
+  return read;
+}
+
+// Options that were each read but cannot go together; nothing when they can.
+std::optional<std::string> CombinationProblem(const StationOptions& options, bool anyAction) {
+  if (options.noRecords && options.recordsFile) {
+    return "--records and --no-records cannot be combined";
+  }
+  if (options.noRecords && options.recordsServer) {
+    return "--records-server forwards the records the station keeps; it cannot be combined with "
+           "--no-records";
+  }
+  if (options.station && !options.recordsServer) {
+    return "--station names the station on a records server: it needs --records-server";
+  }
+  if (anyAction && !options.headless) return "the run options need --headless";
+  if (options.headless && options.screenshotFile) {
+    return "--screenshot shows the window; it cannot be combined with --headless";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(StationProgram program, const std::vector<std::string>& args) {
   StationOptions options;
   std::string error;
-  bool anyAction = false;
-  std::set<std::string> given;
-
-  using Setter = std::function<bool(const std::string&)>;
-  const auto bounded = [&](const char* name, int low, int high, auto assign) -> Setter {
-    return [&error, name, low, high, assign](const std::string& value) {
-      const auto number = ReadDigits<int>(value, low, high);
-      if (!number) {
-        error = std::string(name) + ": " + QuoteArgument(value) + " is not a number " +
-                std::to_string(low) + ".." + std::to_string(high);
-        return false;
-      }
-      assign(*number);
-      return true;
-    };
-  };
-  struct ValueOption {
-    bool action;
-    Setter set;
-  };
-  std::map<std::string, ValueOption> valueOptions = {
-      {"--scenario",
-       {false, [&](const std::string& v) { return (options.scenarioFile = v), true; }}},
-      {"--screenshot",
-       {false, [&](const std::string& v) { return (options.screenshotFile = v), true; }}},
-      {"--records",
-       {false,
-        [&](const std::string& v) {
-          if (v.empty()) {
-            error = "--records needs a file name";
-            return false;
-          }
-          options.recordsFile = v;
-          return true;
-        }}},
-      {"--records-server",
-       {false,
-        [&](const std::string& v) {
-          if (v.empty()) {
-            error = "--records-server needs a connection string or URI";
-            return false;
-          }
-          options.recordsServer = v;
-          return true;
-        }}},
-      {"--station",
-       {false,
-        [&](const std::string& v) {
-          if (v.empty()) {
-            error = "--station needs a name";
-            return false;
-          }
-          options.station = v;
-          return true;
-        }}},
-      {"--clock", {true, bounded("--clock", 1, 40, [&](int n) { options.actions.clockMHz = n; })}},
-      {"--list",
-       {true,
-        [&](const std::string& v) {
-          auto tests = ParseTestList(v, error);
-          if (tests) options.actions.list = std::move(*tests);
-          return tests.has_value();
-        }}},
-      {"--single", {true, bounded("--single", 0, 3, [&](int n) { options.actions.single = n; })}},
-      {"--runs", {true, bounded("--runs", 1, 999999999, [&](int n) { options.actions.runs = n; })}},
-      {"--detail",
-       {true, [&](const std::string& v) { return (options.actions.detailFile = v), true; }}},
-  };
-  struct Flag {
-    bool action;
-    bool* set;
-  };
-  std::map<std::string, Flag> flags = {
-      {"--help", {false, &options.help}},
-      {"--headless", {false, &options.headless}},
-      {"--no-records", {false, &options.noRecords}},
-      {"--check-dio-config", {true, &options.actions.checkDioConfig}},
-      {"--check-slow-dio", {true, &options.actions.checkSlowDio}},
-      {"--check-fifo-size", {true, &options.actions.checkFifoSize}},
-      {"--verbose-log", {true, &options.actions.verboseLog}},
-  };
-
-  if (program == StationProgram::Production) {
-    // Real boards, and records where the settings say.
-    for (const char* simulatedOnly :
-         {"--scenario", "--screenshot", "--records", "--records-server", "--station"}) {
-      valueOptions.erase(simulatedOnly);
-    }
-    flags.erase("--no-records");
-  }
-
-  const auto fail = [&](std::string message) {
-    return ParsedCommandLine{std::nullopt, std::move(message)};
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& written = args[i];
-    std::string name = written == "-h" ? "--help" : written;
-    std::optional<std::string> inlineValue;
-    if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      inlineValue = name.substr(eq + 1);
-      name.resize(eq);
-    }
-    const auto flag = inlineValue ? flags.end() : flags.find(name);  // a flag takes no value
-    const auto option = valueOptions.find(name);
-    if (flag == flags.end() && option == valueOptions.end()) {
-      return fail("unknown option " + QuoteArgument(written));
-    }
-    if (!given.insert(name).second) return fail(name + " is given twice");
-    if (flag != flags.end()) {
-      *flag->second.set = true;
-      anyAction = anyAction || flag->second.action;
-      continue;
-    }
-    if (!inlineValue) {
-      if (i + 1 >= args.size()) return fail(name + " needs a value");
-      // "--records --no-records" is an option forgotten, not a file named "--no-records"; such a
-      // value can still be given as --records=--no-records.
-      const std::string& next = args[i + 1];
-      const std::string nextName = next.substr(0, next.find('='));
-      if (next == "-h" || flags.count(nextName) != 0 || valueOptions.count(nextName) != 0) {
-        return fail(name + " needs a value, not the option " + QuoteArgument(next));
-      }
-      inlineValue = args[++i];
-    }
-    if (!option->second.set(*inlineValue)) return fail(error);
-    anyAction = anyAction || option->second.action;
-  }
+  const OptionTable table = StationOptionTable(program, options, error);
+  const ArgumentsRead read = ReadArguments(args, table, error);
+  if (read.refusal) return ParsedCommandLine{std::nullopt, *read.refusal};
   if (options.help) return ParsedCommandLine{options, {}};
-  if (options.noRecords && options.recordsFile) {
-    return fail("--records and --no-records cannot be combined");
-  }
-  if (options.noRecords && options.recordsServer) {
-    return fail(
-        "--records-server forwards the records the station keeps; it cannot be combined "
-        "with --no-records");
-  }
-  if (options.station && !options.recordsServer) {
-    return fail("--station names the station on a records server: it needs --records-server");
-  }
-  if (anyAction && !options.headless) return fail("the run options need --headless");
-  if (options.headless && options.screenshotFile) {
-    return fail("--screenshot shows the window; it cannot be combined with --headless");
+  if (auto problem = CombinationProblem(options, read.anyAction)) {
+    return ParsedCommandLine{std::nullopt, std::move(*problem)};
   }
   return ParsedCommandLine{options, {}};
 }

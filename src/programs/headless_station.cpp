@@ -18,9 +18,7 @@ int RunHeadlessStation(StationStart start, const HeadlessActions& actions) {
   OperatorModel model({.library = std::move(start.library),
                        .boardLibraryProblem = std::move(start.boardLibraryProblem)},
                       resultPane, detailPane);
-  const std::unique_ptr<RunRecorder> recorder =
-      MakeRunRecorder(start.records, model.station().log.Queue());
-  model.SetRecorder(recorder.get());
+  const std::unique_ptr<RunRecorder> recorder = KeepRunRecords(model, start.records);
   const int status = RunHeadless(model, actions, std::cout, std::cerr);
   return EndStation(model, recorder.get(), status);
 }

@@ -7,7 +7,7 @@ std::optional<std::string> RecordsServerProblem(const std::string&) {
   return "this build keeps no run records (it was built without SQLite), so it has none to forward";
 }
 
-std::unique_ptr<RunRecorder> MakeRunRecorder(const RecordsSetup&, PendingLogPtr) {
+std::unique_ptr<RunRecorder> KeepRunRecords(OperatorModel&, const RecordsSetup&) {
   return nullptr;
 }
 

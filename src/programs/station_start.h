@@ -1,10 +1,12 @@
 // What both station programs hand to the station they start, with its window or headless.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "device/device_library.h"
+#include "operator/operator_model.h"
 #include "operator/run_recorder.h"
 #include "programs/command_line.h"
 
@@ -45,7 +47,9 @@ int RunWindowStation(StationStart start, char* argv0);
 // they can.
 std::optional<std::string> RecordsServerProblem(const std::string& connection);
 
-// What a build with run records keeps them with; nothing in a build without them.
-std::unique_ptr<RunRecorder> MakeRunRecorder(const RecordsSetup& records, PendingLogPtr log);
+// Gives `model` what keeps its runs' records, in a build with run records; its reports go through
+// the model's log queue. The recorder is the caller's to keep for as long as the model runs, and to
+// finish (EndStation); nothing in a build without records.
+std::unique_ptr<RunRecorder> KeepRunRecords(OperatorModel& model, const RecordsSetup& records);
 
 }  // namespace station

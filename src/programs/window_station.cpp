@@ -1,5 +1,5 @@
 // The station with its window (Qt 6 Widgets): the application's title and look, the window centred
-// on its screen, and a screenshot for the README and for checks by eye.
+// on its screen, its model's run records, and a screenshot for the README and for checks by eye.
 #include <QApplication>
 #include <QScreen>
 #include <QStyle>
@@ -52,13 +52,15 @@ int RunWindowStation(StationStart start, char* argv0) {
   setup.library = std::move(start.library);
   setup.boardLibraryProblem = std::move(start.boardLibraryProblem);
   setup.captionSuffix = std::move(start.captionSuffix);
-  setup.records = std::move(start.records);
   TMainForm form(std::move(setup));
+  // Given to the window's model as the headless station gives it to its own; no click can come
+  // before the event loop runs.
+  const std::unique_ptr<RunRecorder> recorder = KeepRunRecords(form.model(), start.records);
   if (start.screenshotFile)
     SaveScreenshotAfterFirstTick(form, *start.screenshotFile, start.program);
   ShowCentred(form);
   const int status = QApplication::exec();
-  const int ended = EndStation(form.model(), &form.recordSaver(), status);
+  const int ended = EndStation(form.model(), recorder.get(), status);
   form.FormDestroy();
   return ended;
 }

@@ -5,6 +5,8 @@
 namespace station {
 
 inline constexpr int kExitPass = 0;
+// The records tool's: its command was carried out.
+inline constexpr int kExitDone = kExitPass;
 inline constexpr int kExitFail = 1;
 // No run started (a board missing, nothing to run), a bad scenario file, no display to show the
 // window on, or a build without a window.

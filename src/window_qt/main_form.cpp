@@ -31,8 +31,7 @@ TMainForm::TMainForm(FormSetup setup)
       model_({.library = setup_.library,
               .boardLibraryProblem = setup_.boardLibraryProblem,
               .clock = setup_.clock},
-             resultPane_, *c_.Memo1),
-      recordSaver_(setup_.records, GetVersionString(setup_.version), model_.station().log.Queue()) {
+             resultPane_, *c_.Memo1) {
   setObjectName(QStringLiteral("MainForm"));
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, palette.color(QPalette::Button));
@@ -49,7 +48,6 @@ TMainForm::TMainForm(FormSetup setup)
   CheckTime_->setObjectName(QStringLiteral("CheckTime"));
   CheckTime_->setInterval(kDetectionTickPeriod);
   ConnectHandlers();
-  model_.SetRecorder(&recordSaver_);
   model_.Attach(this);
   FormCreate();
   // Its first tick comes once the event loop runs.

@@ -1,6 +1,7 @@
 // The station's one window: the detection panel, the status banner, the operator's controls and
 // the two text panes. A view of the operator model: widgets hand what the operator did to the
-// model, and show what the model says.
+// model, and show what the model says. It keeps no run records: a program that keeps them gives
+// the model its recorder.
 #pragma once
 
 #include <QWidget>
@@ -11,7 +12,6 @@
 #include "engine/clock.h"
 #include "engine/station.h"
 #include "operator/operator_model.h"
-#include "operator/run_record_saver.h"
 #include "operator/version.h"
 #include "window_qt/flush_notifier.h"
 #include "window_qt/main_form_controls.h"
@@ -39,8 +39,6 @@ struct FormSetup {
   // Added after the version, e.g. to tell a simulated bench from real boards.
   std::string captionSuffix;
   std::shared_ptr<Clock> clock = std::make_shared<SteadyClock>();
-  // Where each run's record goes; off unless a program says otherwise.
-  RecordsSetup records;
 };
 
 class TMainForm final : public QWidget, public OperatorView {
@@ -52,7 +50,6 @@ class TMainForm final : public QWidget, public OperatorView {
 
   OperatorModel& model() { return model_; }
   Station& station() { return model_.station(); }
-  RunRecordSaver& recordSaver() { return recordSaver_; }
   const MainFormControls& controls() const { return c_; }
 
   // Closes the log queue: texts that threads hand in later are dropped. Safe to call twice.
@@ -103,7 +100,6 @@ class TMainForm final : public QWidget, public OperatorView {
   MainFormControls c_;
   QtPane resultPane_;
   OperatorModel model_;
-  RunRecordSaver recordSaver_;
   QTimer* CheckTime_ = nullptr;
   std::optional<RunControlsHold> runHold_;  // while the model holds the run's controls
   FocusMark* focusMark_ = nullptr;

@@ -50,14 +50,6 @@ QWidget* ControlWidget(const MainFormControls& c, Control control) {
   return nullptr;
 }
 
-std::vector<QWidget*> RunSetupControls(const MainFormControls& c) {
-  std::vector<QWidget*> held;
-  for (const Control control : kControls) {
-    if (control != Control::VerboseLog) held.push_back(ControlWidget(c, control));
-  }
-  return held;
-}
-
 bool KeyDiscard::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress:

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
-#include <vector>
 
 #include "operator/operator_texts.h"
 #include "window_qt/main_form_controls.h"
@@ -15,8 +14,6 @@ namespace station {
 
 // The widget of each of the model's controls.
 QWidget* ControlWidget(const MainFormControls& controls, Control control);
-// The widgets that the model holds during a run.
-std::vector<QWidget*> RunSetupControls(const MainFormControls& controls);
 
 // Drops every key while it is installed on the application: during a run a key (a scanner's
 // among them) must not reach the editable detail pane or toggle a control.

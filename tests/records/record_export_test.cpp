@@ -15,6 +15,14 @@
 namespace station::testing {
 namespace {
 
+// What `export --format csv` writes for this one record.
+std::string CsvOf(const records::RunRecord& record) {
+  std::ostringstream out;
+  records::CsvHeader(out);
+  records::CsvRow(record, out);
+  return out.str();
+}
+
 TEST(RecordJson, HoldsTheAgreedKeysWithNumbersAndUtf8Text) {
   records::RunRecord record = FastDioRecord();
   record.identity.id = 7;
@@ -45,9 +53,7 @@ TEST(RecordJson, HoldsTheAgreedKeysWithNumbersAndUtf8Text) {
 TEST(ExportCsv, QuotesFieldsThatHoldSeparators) {
   records::RunRecord record = PassingRecord();
   record.identity.host = "line \"A\", bench 3";
-  std::ostringstream out;
-  records::ExportCsv({record}, out);
-  EXPECT_THAT(out.str(), ::testing::HasSubstr(",\"line \"\"A\"\", bench 3\","));
+  EXPECT_THAT(CsvOf(record), ::testing::HasSubstr(",\"line \"\"A\"\", bench 3\","));
 }
 
 TEST(ExportCsv, TextThatASpreadsheetWouldRunIsKeptAsTextAndNumbersStayNumbers) {
@@ -64,18 +70,15 @@ TEST(ExportCsv, TextThatASpreadsheetWouldRunIsKeptAsTextAndNumbersStayNumbers) {
     record.identity.host = text;
     record.identity.scenario = text;
     record.identity.durationMs = -5;  // a number: never guarded
-    std::ostringstream out;
-    records::ExportCsv({record}, out);
-    const std::string row = out.str().substr(out.str().find("\r\n") + 2);
+    const std::string csv = CsvOf(record);
+    const std::string row = csv.substr(csv.find("\r\n") + 2);
     EXPECT_THAT(row, ::testing::HasSubstr(",-5," + field + ",")) << text;  // duration, host
     EXPECT_THAT(row, ::testing::HasSubstr(",1," + field + ",")) << text;   // simulated, scenario
   }
 }
 
 TEST(ExportCsv, StartsWithAByteOrderMarkForSpreadsheets) {
-  std::ostringstream out;
-  records::ExportCsv({PassingRecord()}, out);
-  EXPECT_THAT(out.str(), ::testing::StartsWith("\xEF\xBB\xBFid,uuid,started,"));
+  EXPECT_THAT(CsvOf(PassingRecord()), ::testing::StartsWith("\xEF\xBB\xBFid,uuid,started,"));
 }
 
 TEST(RecordJson, TextThatIsNotUtf8IsReadAsWindows1252) {
@@ -90,10 +93,9 @@ TEST(RecordJson, TextThatIsNotUtf8IsReadAsWindows1252) {
   EXPECT_EQ(json["scenario"], "pr\u00FCfung-caf\u00E9.json");
   EXPECT_EQ(json["host"], "b\u00E9nch");
 
-  std::ostringstream csv;
-  records::ExportCsv({record}, csv);
-  EXPECT_TRUE(records::IsUtf8(csv.str()));
-  EXPECT_THAT(csv.str(), ::testing::HasSubstr("pr\u00FCfung-caf\u00E9.json"));
+  const std::string csv = CsvOf(record);
+  EXPECT_TRUE(records::IsUtf8(csv));
+  EXPECT_THAT(csv, ::testing::HasSubstr("pr\u00FCfung-caf\u00E9.json"));
 }
 
 TEST(RecordJson, ALineReadsBackAsTheWholeRecord) {

@@ -9,13 +9,11 @@
 #include "records/tool/records_tool.h"
 #include "sample_records.h"
 #include "test_folder.h"
+#include "text/exit_status.h"
 
 namespace station::testing {
 namespace {
 
-using records::kToolFileProblem;
-using records::kToolOk;
-using records::kToolUsage;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
@@ -57,7 +55,7 @@ class ToolOutputTest : public RecordsToolTest, public ::testing::WithParamInterf
 
 TEST_P(ToolOutputTest, PrintsExactly) {
   const ToolRun run = Run(GetParam().args);
-  EXPECT_EQ(run.status, kToolOk) << run.err;
+  EXPECT_EQ(run.status, kExitDone) << run.err;
   EXPECT_THAT(run.err, IsEmpty());
   EXPECT_EQ(run.out, GetParam().out);
 }
@@ -147,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, ToolOutputTest, ::testing::ValuesIn(kOutputCa
 
 TEST_F(RecordsToolTest, ShowPrintsTheRecordThenTheResultPaneExactly) {
   const ToolRun run = Run({"--db", db.string(), "show", "1"});
-  ASSERT_EQ(run.status, kToolOk) << run.err;
+  ASSERT_EQ(run.status, kExitDone) << run.err;
   EXPECT_THAT(run.out, HasSubstr("Record: 1\nStarted: 2026-12-15T09:00:00.000Z\n"));
   EXPECT_THAT(run.out, HasSubstr("Reference board: index 0, product ID 0x6A43\n"));
   EXPECT_THAT(run.out, HasSubstr("Tests: listed 0, 1, 2, 3\n"));
@@ -164,7 +162,7 @@ TEST_F(RecordsToolTest, ShowPrintsTheRecordThenTheResultPaneExactly) {
 
 TEST_F(RecordsToolTest, ShowWithDetailPrintsTheRunsDetailLinesAfterThePane) {
   const ToolRun run = Run({"show", "1", "--detail"});
-  ASSERT_EQ(run.status, kToolOk) << run.err;
+  ASSERT_EQ(run.status, kExitDone) << run.err;
   const std::string tail = "caf\xE9 \x80\n----- detail pane -----\n-------- Test 0 --------\n";
   ASSERT_GE(run.out.size(), tail.size());
   EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
@@ -173,7 +171,7 @@ TEST_F(RecordsToolTest, ShowWithDetailPrintsTheRunsDetailLinesAfterThePane) {
 TEST_F(RecordsToolTest, HelpAfterACommandPrintsTheHelp) {
   for (const char* command : {"list", "stats", "export", "report", "show", "import"}) {
     const ToolRun run = Run({command, "--help"});
-    EXPECT_EQ(run.status, kToolOk) << command;
+    EXPECT_EQ(run.status, kExitDone) << command;
     EXPECT_THAT(run.out, StartsWith("usage: fast-production-test-records")) << command;
     EXPECT_THAT(run.err, IsEmpty());
   }
@@ -181,17 +179,17 @@ TEST_F(RecordsToolTest, HelpAfterACommandPrintsTheHelp) {
 
 TEST_F(RecordsToolTest, AnExportImportedElsewhereTwiceKeepsEachRecordOnce) {
   const ToolRun exported = Run({"export"});
-  ASSERT_EQ(exported.status, kToolOk);
+  ASSERT_EQ(exported.status, kExitDone);
   const auto file = folder / "export.jsonl";
   { std::ofstream(file, std::ios::binary) << exported.out; }
   const auto other = folder / "other.sqlite";
 
   const ToolRun first = Run({"--db", other.string(), "import", file.string()});
-  EXPECT_EQ(first.status, kToolOk) << first.err;
+  EXPECT_EQ(first.status, kExitDone) << first.err;
   EXPECT_THAT(first.out,
               HasSubstr("Imported 3 records into " + other.string() + " (0 already there)"));
   const ToolRun again = Run({"--db", other.string(), "import", file.string()});
-  EXPECT_EQ(again.status, kToolOk) << again.err;
+  EXPECT_EQ(again.status, kExitDone) << again.err;
   EXPECT_THAT(again.out,
               HasSubstr("Imported 0 records into " + other.string() + " (3 already there)"));
   // And back into the file they came from: nothing doubled.
@@ -212,11 +210,11 @@ TEST_F(RecordsToolTest, AnImportNamesTheLinesThatAreNotRecordsAndTakesTheRest) {
   { std::ofstream(file, std::ios::binary) << "{\"started\": 1}\n\n" << one.out << "not json\n"; }
   const auto other = folder / "other.sqlite";
   const ToolRun run = Run({"--db", other.string(), "import", file.string()});
-  EXPECT_EQ(run.status, kToolFileProblem);
+  EXPECT_EQ(run.status, kExitFileProblem);
   EXPECT_THAT(run.err, HasSubstr("mixed.jsonl, line 1: not a record"));
   EXPECT_THAT(run.err, HasSubstr("mixed.jsonl, line 4: not a record"));
   EXPECT_THAT(run.out, HasSubstr("Imported 1 records"));
-  EXPECT_EQ(exported.status, kToolUsage) << "--limit is list's alone";
+  EXPECT_EQ(exported.status, kExitUsage) << "--limit is list's alone";
 }
 
 TEST_F(RecordsToolTest, ADamagedFileSaysWhereTheStationWentOn) {
@@ -224,7 +222,7 @@ TEST_F(RecordsToolTest, ADamagedFileSaysWhereTheStationWentOn) {
   { std::ofstream(damaged) << std::string(4096, 'x'); }
   std::filesystem::copy_file(db, folder / "damaged.1.sqlite");
   const ToolRun run = Run({"--db", damaged.string(), "stats"});
-  EXPECT_EQ(run.status, kToolFileProblem);
+  EXPECT_EQ(run.status, kExitFileProblem);
   EXPECT_THAT(run.err, HasSubstr("file is not a database"));
   EXPECT_THAT(run.err,
               HasSubstr("went on in " + (folder / "damaged.1.sqlite").string() +
@@ -234,7 +232,7 @@ TEST_F(RecordsToolTest, ADamagedFileSaysWhereTheStationWentOn) {
   // A file that still reads, with records after it elsewhere: the records, and a note.
   std::filesystem::copy_file(db, folder / "records.1.sqlite");
   const ToolRun listed = Run({"list"});
-  EXPECT_EQ(listed.status, kToolOk);
+  EXPECT_EQ(listed.status, kExitDone);
   EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 3);
   EXPECT_THAT(listed.err,
               HasSubstr("note: records after " + db.string() + " was found damaged are in " +
@@ -243,7 +241,7 @@ TEST_F(RecordsToolTest, ADamagedFileSaysWhereTheStationWentOn) {
 
 TEST_F(RecordsToolTest, ByLineCountsStuckRunsAndFastDioTestsPerLine) {
   const ToolRun run = Run({"stats", "--by", "line"});
-  ASSERT_EQ(run.status, kToolOk);
+  ASSERT_EQ(run.status, kExitDone);
   std::istringstream lines(run.out);
   std::vector<std::string> rows;
   for (std::string line; std::getline(lines, line);) rows.push_back(line);
@@ -273,13 +271,13 @@ TEST_F(RecordsToolTest, NewestAndOldestAreByTheRunsTime) {
 
 TEST_F(RecordsToolTest, ExportsOneJsonObjectOrCsvRowPerRecord) {
   const ToolRun jsonl = Run({"export"});
-  ASSERT_EQ(jsonl.status, kToolOk);
+  ASSERT_EQ(jsonl.status, kExitDone);
   EXPECT_EQ(std::count(jsonl.out.begin(), jsonl.out.end(), '\n'), 3);
   EXPECT_THAT(jsonl.out, StartsWith("{\"id\":1,\"uuid\":\""));
   EXPECT_THAT(jsonl.out, HasSubstr("\",\"started\":\"2026-12-15T09:00:00.000Z\""));
 
   const ToolRun csv = Run({"export", "--format", "csv", "--until", "2026-12-15T09:00:00Z"});
-  ASSERT_EQ(csv.status, kToolOk);
+  ASSERT_EQ(csv.status, kExitDone);
   EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 2);
   EXPECT_THAT(csv.out, HasSubstr(",2026-12-15T09:00:00.000Z,2026-12-15T09:00:02.500Z,2500,"
                                  "bench-3,,fast-production-test-sim,1.0.1.43,1,good-bench.json,0,"
@@ -317,40 +315,40 @@ TEST_P(ToolRefusalTest, OneLineAndItsStatus) {
 }
 
 const RefusalCase kRefusalCases[] = {
-    {"NoCommand", {}, kToolUsage, "a command is needed"},
-    {"UnknownCommand", {"delete"}, kToolUsage, "unknown command \"delete\""},
-    {"BadDate", {"list", "--since", "2026-02-30"}, kToolUsage, "--since: \"2026-02-30\""},
-    {"BadVerdict", {"list", "--verdict", "pass"}, kToolUsage, "not PASS or FAIL"},
-    {"BadLimit", {"list", "--limit", "0"}, kToolUsage, "--limit"},
-    {"OptionOfAnotherCommand", {"stats", "--limit", "2"}, kToolUsage, "unexpected argument"},
-    {"BadGrouping", {"stats", "--by", "week"}, kToolUsage, "not day, stage, line"},
-    {"BadFormat", {"export", "--format", "xml"}, kToolUsage, "not csv or jsonl"},
-    {"MissingValue", {"list", "--limit"}, kToolUsage, "--limit needs a value"},
-    {"ShowWithoutNumber", {"show"}, kToolUsage, "one record number"},
-    {"ShowBadNumber", {"show", "x1"}, kToolUsage, "not a record number"},
-    {"DbWithoutValue", {"--db"}, kToolUsage, "--db needs a value"},
+    {"NoCommand", {}, kExitUsage, "a command is needed"},
+    {"UnknownCommand", {"delete"}, kExitUsage, "unknown command \"delete\""},
+    {"BadDate", {"list", "--since", "2026-02-30"}, kExitUsage, "--since: \"2026-02-30\""},
+    {"BadVerdict", {"list", "--verdict", "pass"}, kExitUsage, "not PASS or FAIL"},
+    {"BadLimit", {"list", "--limit", "0"}, kExitUsage, "--limit"},
+    {"OptionOfAnotherCommand", {"stats", "--limit", "2"}, kExitUsage, "unexpected argument"},
+    {"BadGrouping", {"stats", "--by", "week"}, kExitUsage, "not day, stage, line"},
+    {"BadFormat", {"export", "--format", "xml"}, kExitUsage, "not csv or jsonl"},
+    {"MissingValue", {"list", "--limit"}, kExitUsage, "--limit needs a value"},
+    {"ShowWithoutNumber", {"show"}, kExitUsage, "one record number"},
+    {"ShowBadNumber", {"show", "x1"}, kExitUsage, "not a record number"},
+    {"DbWithoutValue", {"--db"}, kExitUsage, "--db needs a value"},
     {"DbGivenAnOption",
      {"--db", "--server", "x", "list"},
-     kToolUsage,
+     kExitUsage,
      "--db needs a value, not the option \"--server\""},
     {"ValueGivenAnOption",
      {"list", "--host", "--limit", "2"},
-     kToolUsage,
+     kExitUsage,
      "--host needs a value, not the option \"--limit\""},
-    {"DbTwice", {"--db", "a.sqlite", "--db=b.sqlite", "list"}, kToolUsage, "--db is given twice"},
+    {"DbTwice", {"--db", "a.sqlite", "--db=b.sqlite", "list"}, kExitUsage, "--db is given twice"},
     {"ShowSixteenDigits",
      {"show", "1234567890123456"},
-     kToolFileProblem,
+     kExitFileProblem,
      "no record 1234567890123456"},
-    {"ShowBeyond64Bits", {"show", "99999999999999999999"}, kToolUsage, "not a record number"},
-    {"ShowOtherOption", {"show", "1", "--limit", "2"}, kToolUsage, "--detail"},
-    {"BadProduct", {"list", "--product", "0xZZ"}, kToolUsage, "--product: \"0xZZ\""},
-    {"ImportWithoutFile", {"import"}, kToolUsage, "import takes one file"},
-    {"ImportMissingFile", {"import", "$MISSING"}, kToolFileProblem, "cannot be read"},
-    {"NoSuchRecord", {"show", "99"}, kToolFileProblem, "no record 99"},
-    {"MissingFile", {"--db", "$MISSING", "list"}, kToolFileProblem, "no such file"},
-    {"NotADatabase", {"--db", "$TEXT", "stats"}, kToolFileProblem, "file is not a database"},
-    {"AFolder", {"--db", "$FOLDER", "export"}, kToolFileProblem, "a folder, not a file"},
+    {"ShowBeyond64Bits", {"show", "99999999999999999999"}, kExitUsage, "not a record number"},
+    {"ShowOtherOption", {"show", "1", "--limit", "2"}, kExitUsage, "--detail"},
+    {"BadProduct", {"list", "--product", "0xZZ"}, kExitUsage, "--product: \"0xZZ\""},
+    {"ImportWithoutFile", {"import"}, kExitUsage, "import takes one file"},
+    {"ImportMissingFile", {"import", "$MISSING"}, kExitFileProblem, "cannot be read"},
+    {"NoSuchRecord", {"show", "99"}, kExitFileProblem, "no record 99"},
+    {"MissingFile", {"--db", "$MISSING", "list"}, kExitFileProblem, "no such file"},
+    {"NotADatabase", {"--db", "$TEXT", "stats"}, kExitFileProblem, "file is not a database"},
+    {"AFolder", {"--db", "$FOLDER", "export"}, kExitFileProblem, "a folder, not a file"},
 };
 
 INSTANTIATE_TEST_SUITE_P(BadInput, ToolRefusalTest, ::testing::ValuesIn(kRefusalCases),

@@ -20,6 +20,7 @@
 #include "records/tool/records_tool.h"
 #include "sample_records.h"
 #include "test_folder.h"
+#include "text/exit_status.h"
 
 namespace station::testing {
 namespace {
@@ -147,7 +148,7 @@ TEST_P(ReportInBrowserTest, DrawsThePageAndItsNumbers) {
   std::ostringstream out;
   std::ostringstream err;
   ASSERT_EQ(records::RunRecordsTool({"report", "--html", page.string()}, db.string(), out, err),
-            records::kToolOk)
+            kExitDone)
       << err.str();
   EXPECT_LE(static_cast<std::int64_t>(std::filesystem::file_size(page)), kMostPageBytes);
 

@@ -14,6 +14,7 @@
 #include "records/tool/records_tool.h"
 #include "sample_records.h"
 #include "test_folder.h"
+#include "text/exit_status.h"
 
 namespace station::testing {
 namespace {
@@ -181,7 +182,7 @@ class ReportCommandTest : public ReportPageTest {
 
 TEST_F(ReportCommandTest, WritesThePageWithTheFilters) {
   const auto page = folder / "report.html";
-  EXPECT_EQ(Run({"report", "--html", page.string(), "--verdict", "FAIL"}), records::kToolOk);
+  EXPECT_EQ(Run({"report", "--html", page.string(), "--verdict", "FAIL"}), kExitDone);
   EXPECT_THAT(err, IsEmpty());
   const std::string html = FileBytes(page);
   EXPECT_THAT(html, HasSubstr("Filters: <b>verdict FAIL</b>"));
@@ -211,20 +212,20 @@ TEST_P(ReportRefusalTest, RefusesAndWritesNothing) {
 }
 
 const RefusalCase kRefusals[] = {
-    {"NoHtml", {"report"}, records::kToolUsage, "report needs --html FILE"},
-    {"EmptyHtml", {"report", "--html", ""}, records::kToolUsage, "--html needs a file name"},
+    {"NoHtml", {"report"}, kExitUsage, "report needs --html FILE"},
+    {"EmptyHtml", {"report", "--html", ""}, kExitUsage, "--html needs a file name"},
     {"Limit",
      {"report", "--html", "FOLDER/r.html", "--limit", "3"},
-     records::kToolUsage,
+     kExitUsage,
      "unexpected argument \"--limit\""},
     {"MissingFolder",
      {"report", "--html", "FOLDER/missing/r.html"},
-     records::kToolFileProblem,
+     kExitFileProblem,
      "cannot write "},
-    {"AFolder", {"report", "--html", "FOLDER"}, records::kToolFileProblem, "cannot write "},
+    {"AFolder", {"report", "--html", "FOLDER"}, kExitFileProblem, "cannot write "},
     {"MissingRecords",
      {"--db", "FOLDER/none.sqlite", "report", "--html", "FOLDER/r.html"},
-     records::kToolFileProblem,
+     kExitFileProblem,
      "none.sqlite"},
 };
 
@@ -233,10 +234,10 @@ INSTANTIATE_TEST_SUITE_P(Report, ReportRefusalTest, ::testing::ValuesIn(kRefusal
 
 TEST_F(ReportCommandTest, AFailedWriteLeavesTheOlderPageWhole) {
   const auto page = folder / "report.html";
-  ASSERT_EQ(Run({"report", "--html", page.string()}), records::kToolOk);
+  ASSERT_EQ(Run({"report", "--html", page.string()}), kExitDone);
   const std::string before = FileBytes(page);
   EXPECT_EQ(Run({"--db", (folder / "none.sqlite").string(), "report", "--html", page.string()}),
-            records::kToolFileProblem);
+            kExitFileProblem);
   EXPECT_EQ(FileBytes(page), before);
 }
 

@@ -14,6 +14,7 @@
 #include "sim/bench.h"
 #include "sim/default_bench.h"
 #include "window_qt/main_form.h"
+#include "window_qt/run_controls_hold.h"
 
 // Readable failures for geometry.
 inline void PrintTo(const QRect& r, std::ostream* os) {
@@ -48,6 +49,15 @@ inline std::unique_ptr<TMainForm> MakeForm(
   // whenever a test processes events.
   setup.detectionTimer = DetectionTimer::DrivenByCaller;
   return std::make_unique<TMainForm>(std::move(setup));
+}
+
+// The widgets that the model holds during a run: all but VerboseLog.
+inline std::vector<QWidget*> RunSetupControls(const MainFormControls& c) {
+  std::vector<QWidget*> held;
+  for (const station::Control control : kControls) {
+    if (control != station::Control::VerboseLog) held.push_back(ControlWidget(c, control));
+  }
+  return held;
 }
 
 inline std::shared_ptr<sim::Bench> IdealDefaultBench() {

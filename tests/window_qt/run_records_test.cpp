@@ -1,5 +1,6 @@
-// The window keeps a record of each run that started, once its verdict is shown; a record that
-// cannot be saved leaves the verdict as it is and says why in the detail pane.
+// A window put together with run records as the station programs put it keeps a record of each run
+// that started, once its verdict is shown; a record that cannot be saved leaves the verdict as it
+// is and says why in the detail pane.
 #include <gmock/gmock.h>
 
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 #include <fstream>
 
 #include "form_fixture.h"
+#include "programs/station_start.h"
 #include "records/journal/record_writer.h"
 #include "records/raw_connection.h"
 #include "records/sqlite/sqlite_record_store.h"
@@ -20,24 +22,38 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-std::unique_ptr<TMainForm> MakeRecordingForm(const std::filesystem::path& file) {
+// The recorder is declared after the window: it goes first, as in the station programs.
+struct RecordingWindow {
+  std::unique_ptr<TMainForm> form;
+  std::unique_ptr<RunRecorder> recorder;
+};
+
+RecordingWindow MakeRecordingWindow(const RecordsSetup& records) {
   FormSetup setup;
   setup.library = IdealDefaultBench();
-  setup.records.file = file.string();
-  setup.records.program = "fast-production-test-sim";
-  setup.records.simulated = true;
-  return std::make_unique<TMainForm>(std::move(setup));
+  auto form = std::make_unique<TMainForm>(std::move(setup));
+  auto recorder = KeepRunRecords(form->model(), records);
+  return {std::move(form), std::move(recorder)};
+}
+
+RecordsSetup SimulatedRecords(const std::filesystem::path& file) {
+  RecordsSetup records;
+  records.file = file.string();
+  records.program = "fast-production-test-sim";
+  records.simulated = true;
+  return records;
 }
 
 TEST(RunRecords, EachRunThatStartedLeavesOneRecordOfThePaneAsItStood) {
   TempFolder folder;
   const auto file = folder / "records.sqlite";
-  auto form = MakeRecordingForm(file);
+  const RecordingWindow window = MakeRecordingWindow(SimulatedRecords(file));
+  TMainForm* form = window.form.get();
   Control<QPushButton>(*form, "RunSingleTest")->click();  // no board known yet: no run
   form->CheckTimeTimerTick();
   Control<QPushButton>(*form, "RunSingleTest")->click();
   const std::vector<std::string> pane = form->station().log.ResultPane().Lines();
-  form->recordSaver().WaitUntilSaved();
+  window.recorder->WaitUntilSaved();
 
   records::SqliteRecordStore store(file, records::OpenMode::ReadOnly);
   const auto listed = store.List({});
@@ -55,11 +71,14 @@ TEST(RunRecords, EachRunThatStartedLeavesOneRecordOfThePaneAsItStood) {
 TEST(RunRecords, ARecordThatCannotBeSavedLeavesTheVerdictAndSaysWhy) {
   TempFolder folder;
   { std::ofstream(folder / "blocked") << "a file where the folder should be"; }
-  auto form = MakeRecordingForm(folder / "blocked" / "records.sqlite");
+  const RecordingWindow window =
+      MakeRecordingWindow(SimulatedRecords(folder / "blocked" / "records.sqlite"));
+  TMainForm* form = window.form.get();
   form->CheckTimeTimerTick();
   Control<QPushButton>(*form, "RunSingleTest")->click();
-  form->recordSaver().WaitUntilSaved();
-  QCoreApplication::sendPostedEvents();  // the report comes through the window's log queue
+  window.recorder->WaitUntilSaved();
+  // The report comes through the model's log queue, which the window flushes.
+  QCoreApplication::sendPostedEvents();
 
   EXPECT_EQ(form->station().StatusShown, kPass);
   EXPECT_EQ(form->station().log.ResultPane().Line(0), "Overall: PASS");
@@ -69,15 +88,15 @@ TEST(RunRecords, ARecordThatCannotBeSavedLeavesTheVerdictAndSaysWhy) {
 TEST(RunRecords, AFileLockedByAnotherProgramLeavesTheVerdictAndLosesNoRecord) {
   TempFolder folder;
   const auto file = folder / "records.sqlite";
-  FormSetup setup;
-  setup.library = IdealDefaultBench();
-  setup.records.file = file.string();
-  setup.records.program = "fast-production-test-sim";
-  setup.records.busyWait = std::chrono::milliseconds(50);
-  auto form = std::make_unique<TMainForm>(std::move(setup));
+  RecordsSetup records;
+  records.file = file.string();
+  records.program = "fast-production-test-sim";
+  records.busyWait = std::chrono::milliseconds(50);
+  const RecordingWindow window = MakeRecordingWindow(records);
+  TMainForm* form = window.form.get();
   form->CheckTimeTimerTick();
   Control<QPushButton>(*form, "RunSingleTest")->click();
-  form->recordSaver().WaitUntilSaved();
+  window.recorder->WaitUntilSaved();
   {
     // Another program holds the file's write lock through two runs.
     RawConnection other(file);
@@ -87,7 +106,7 @@ TEST(RunRecords, AFileLockedByAnotherProgramLeavesTheVerdictAndLosesNoRecord) {
       EXPECT_EQ(form->station().StatusShown, kPass);
       EXPECT_EQ(form->station().log.ResultPane().Line(0), "Overall: PASS");
     }
-    form->recordSaver().WaitUntilSaved();
+    window.recorder->WaitUntilSaved();
     QCoreApplication::sendPostedEvents();
     EXPECT_THAT(form->station().log.DetailPane().Lines(),
                 Contains(AllOf(StartsWith("Run record of "), HasSubstr("database is locked"))));
@@ -97,7 +116,7 @@ TEST(RunRecords, AFileLockedByAnotherProgramLeavesTheVerdictAndLosesNoRecord) {
   RawConnection other(file);
   ASSERT_EQ(other.Execute("BEGIN IMMEDIATE"), SQLITE_OK);
   Control<QPushButton>(*form, "RunSingleTest")->click();
-  form->recordSaver().Finish();
+  window.recorder->Finish();
   ASSERT_EQ(other.Execute("ROLLBACK"), SQLITE_OK);
 
   records::SqliteRecordStore store(file, records::OpenMode::ReadOnly);

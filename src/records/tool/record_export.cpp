@@ -1,8 +1,10 @@
 #include "records/tool/record_export.h"
 
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "records/figure_text.h"
 #include "records/outcome_names.h"
@@ -33,6 +35,92 @@ std::string Flag(bool value) {
   return value ? "1" : "0";
 }
 
+using CsvField = std::pair<std::string, Column>;
+
+// The tests in the order they ran: "0 1 2 3".
+std::string TestsText(const std::vector<int>& tests) {
+  std::string text;
+  for (const int test : tests) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(test);
+  }
+  return text;
+}
+
+// "Basic Config: PASS; Slow DIO pass 1: FAIL", and the failing ones alone, for a filter.
+struct StagesText {
+  std::string all;
+  std::string failed;
+};
+
+StagesText StagesTextOf(const std::vector<StageOutcome>& stages) {
+  StagesText text;
+  for (const StageOutcome& stage : stages) {
+    text.all += (text.all.empty() ? "" : "; ") + ExportText(stage.name) + ": " +
+                std::string(Name(stage.verdict));
+    if (stage.verdict == StageVerdict::Fail) {
+      text.failed += (text.failed.empty() ? "" : "; ") + ExportText(stage.name);
+    }
+  }
+  return text;
+}
+
+std::string ProductIdField(const std::optional<std::uint32_t>& id) {
+  return id ? ProductIdText(id) : std::string();
+}
+
+// Where the run came from, from id to scenario.
+std::vector<CsvField> IdentityFields(const RunIdentity& who) {
+  constexpr Column V = Column::Value;
+  constexpr Column T = Column::Text;
+  return {
+      {std::to_string(who.id), V},
+      {who.uuid, T},
+      {who.started, T},
+      {who.ended, T},
+      {std::to_string(who.durationMs), V},
+      {ExportText(who.host), T},
+      {ExportText(who.station.value_or("")), T},
+      {ExportText(who.program), T},
+      {ExportText(who.version), T},
+      {Flag(who.simulated), V},
+      {ExportText(who.scenario.value_or("")), T},
+  };
+}
+
+// The run itself, from the reference board to its stages.
+std::vector<CsvField> OutcomeFields(const RunOutcome& run) {
+  constexpr Column V = Column::Value;
+  constexpr Column T = Column::Text;
+  const bool lockedUp = run.lockUp.threads != LockedThreads::None;
+  const StagesText stages = StagesTextOf(run.stages);
+  return {
+      {run.reference.index == kNoBoard ? "" : std::to_string(run.reference.index), V},
+      {ProductIdField(run.reference.productId), V},
+      {run.uut.index == kNoBoard ? "" : std::to_string(run.uut.index), V},
+      {ProductIdField(run.uut.productId), V},
+      {Flag(run.options.checkDioConfig), V},
+      {Flag(run.options.checkSlowDio), V},
+      {Flag(run.options.checkFifoSize), V},
+      {Flag(run.options.verboseLog), V},
+      {std::to_string(run.options.clockMHz), V},
+      {std::string(Name(run.options.selection)), V},
+      {TestsText(run.options.tests), V},
+      {std::string(Name(run.verdict)), V},
+      {std::string(Name(run.ending)), V},
+      {Flag(run.refDisconnected), V},
+      {Flag(run.uutDisconnected), V},
+      {std::string(Name(run.lockUp.threads)), V},
+      {lockedUp ? std::to_string(run.lockUp.board) : "", V},
+      {lockedUp ? ExportText(run.lockUp.boardName) : "", T},
+      {run.fifo ? std::to_string(run.fifo->measuredBytes) : "", V},
+      {run.fifo ? std::to_string(run.fifo->expectedBytes) : "", V},
+      {run.fifo ? std::string(Name(run.fifo->verdict)) : "", V},
+      {stages.failed, T},
+      {stages.all, T},
+  };
+}
+
 }  // namespace
 
 void CsvHeader(std::ostream& out) {
@@ -47,80 +135,16 @@ void CsvHeader(std::ostream& out) {
 }
 
 void CsvRow(const RunRecord& record, std::ostream& out) {
-  const RunIdentity& who = record.identity;
-  const RunOutcome& run = record.outcome;
-  std::string tests;
-  for (const int test : run.options.tests) {
-    if (!tests.empty()) tests += ' ';
-    tests += std::to_string(test);
-  }
-  // "Basic Config: PASS; Slow DIO pass 1: FAIL", and the failing ones alone, for a filter.
-  std::string stages;
-  std::string failed;
-  for (const StageOutcome& stage : run.stages) {
-    stages += (stages.empty() ? "" : "; ") + ExportText(stage.name) + ": " +
-              std::string(Name(stage.verdict));
-    if (stage.verdict == StageVerdict::Fail) {
-      failed += (failed.empty() ? "" : "; ") + ExportText(stage.name);
-    }
-  }
-  const bool lockedUp = run.lockUp.threads != LockedThreads::None;
-  const auto productId = [](const std::optional<std::uint32_t>& id) {
-    return id ? ProductIdText(id) : std::string();
-  };
-  constexpr Column V = Column::Value;
-  constexpr Column T = Column::Text;
-  const std::pair<std::string, Column> fields[] = {
-      {std::to_string(who.id), V},
-      {who.uuid, T},
-      {who.started, T},
-      {who.ended, T},
-      {std::to_string(who.durationMs), V},
-      {ExportText(who.host), T},
-      {ExportText(who.station.value_or("")), T},
-      {ExportText(who.program), T},
-      {ExportText(who.version), T},
-      {Flag(who.simulated), V},
-      {ExportText(who.scenario.value_or("")), T},
-      {run.reference.index == kNoBoard ? "" : std::to_string(run.reference.index), V},
-      {productId(run.reference.productId), V},
-      {run.uut.index == kNoBoard ? "" : std::to_string(run.uut.index), V},
-      {productId(run.uut.productId), V},
-      {Flag(run.options.checkDioConfig), V},
-      {Flag(run.options.checkSlowDio), V},
-      {Flag(run.options.checkFifoSize), V},
-      {Flag(run.options.verboseLog), V},
-      {std::to_string(run.options.clockMHz), V},
-      {std::string(Name(run.options.selection)), V},
-      {tests, V},
-      {std::string(Name(run.verdict)), V},
-      {std::string(Name(run.ending)), V},
-      {Flag(run.refDisconnected), V},
-      {Flag(run.uutDisconnected), V},
-      {std::string(Name(run.lockUp.threads)), V},
-      {lockedUp ? std::to_string(run.lockUp.board) : "", V},
-      {lockedUp ? ExportText(run.lockUp.boardName) : "", T},
-      {run.fifo ? std::to_string(run.fifo->measuredBytes) : "", V},
-      {run.fifo ? std::to_string(run.fifo->expectedBytes) : "", V},
-      {run.fifo ? std::string(Name(run.fifo->verdict)) : "", V},
-      {failed, T},
-      {stages, T},
-  };
+  std::vector<CsvField> fields = IdentityFields(record.identity);
+  std::vector<CsvField> outcome = OutcomeFields(record.outcome);
+  fields.insert(fields.end(), std::make_move_iterator(outcome.begin()),
+                std::make_move_iterator(outcome.end()));
   bool first = true;
   for (const auto& [field, column] : fields) {
     out << (first ? "" : ",") << Csv(field, column);
     first = false;
   }
   out << "\r\n";
-}
-
-void ExportJsonLines(const std::vector<RunRecord>& records, std::ostream& out) {
-  for (const RunRecord& record : records) out << RecordJson(record) << '\n';
-}
-
-void ExportCsv(const std::vector<RunRecord>& records, std::ostream& out) {
-  CsvHeader(out);
-  for (const RunRecord& record : records) CsvRow(record, out);
 }
 
 }  // namespace station::records

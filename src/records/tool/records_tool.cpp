@@ -1,12 +1,13 @@
 #include "records/tool/records_tool.h"
 
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "records/outcome_names.h"
 #include "records/record_json.h"
@@ -20,6 +21,9 @@
 #include "records/tool/record_stats.h"
 #include "records/tool/record_text.h"
 #include "records/tool/whole_file.h"
+#include "text/exit_status.h"
+#include "text/number_text.h"
+#include "text/option_text.h"
 
 namespace station::records {
 
@@ -27,75 +31,66 @@ namespace {
 
 constexpr const char* kProgram = "fast-production-test-records";
 
+// An argument as a refusal line shows it.
+std::string Quoted(const std::string& argument) {
+  std::string quoted = "\"";
+  quoted += argument;
+  quoted += '"';
+  return quoted;
+}
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 // A command's options as NAME VALUE pairs (or NAME=VALUE), each at most once; `flags` take no
 // value.
 std::optional<std::map<std::string, std::string>> OptionValues(
     const std::vector<std::string>& args, std::size_t from, const std::vector<std::string>& allowed,
     const std::vector<std::string>& flags, std::string& error) {
+  const auto namesOption = [&](const std::string& argument) {
+    const std::string name = NameBeforeValue(argument);
+    return Contains(allowed, name) || Contains(flags, name);
+  };
   std::map<std::string, std::string> values;
   for (std::size_t i = from; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::optional<std::string> value;
-    if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name.resize(eq);
-    }
-    const bool flag = std::find(flags.begin(), flags.end(), name) != flags.end();
-    if (!flag && std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
+    const WrittenOption option = SplitOption(args[i]);
+    const bool flag = Contains(flags, option.name);
+    if (!flag && !Contains(allowed, option.name)) {
       error = "unexpected argument \"" + args[i] + "\"";
       return std::nullopt;
     }
-    if (values.count(name) != 0) {
-      error = name + " is given twice";
+    if (values.count(option.name) != 0) {
+      error = option.name + " is given twice";
       return std::nullopt;
     }
     if (flag) {
-      if (value) {
-        error = name + " takes no value";
+      if (option.value) {
+        error = option.name + " takes no value";
         return std::nullopt;
       }
-      value = "";
+      values[option.name] = "";
+      continue;
     }
-    if (!value) {
-      if (i + 1 >= args.size()) {
-        error = name + " needs a value";
-        return std::nullopt;
-      }
-      // An option forgotten, not a value; such a value can be given as NAME=VALUE.
-      const std::string next = args[i + 1].substr(0, args[i + 1].find('='));
-      if (std::find(allowed.begin(), allowed.end(), next) != allowed.end() ||
-          std::find(flags.begin(), flags.end(), next) != flags.end()) {
-        error = name + " needs a value, not the option \"" + args[i + 1] + "\"";
-        return std::nullopt;
-      }
-      value = args[++i];
-    }
-    values[name] = *value;
+    const auto value = OptionValue(option, args, i, namesOption, Quoted, error);
+    if (!value) return std::nullopt;
+    values[option.name] = *value;
   }
   return values;
 }
 
 // Digits only, 1 or more, within 64 bits.
 std::optional<std::int64_t> PositiveNumber(const std::string& text) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
-    return std::nullopt;
-  }
-  std::int64_t value = 0;
-  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (problem != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
-  return value;
+  return ReadDigits<std::int64_t>(text, 1, std::numeric_limits<std::int64_t>::max());
 }
 
-// "0x6A40" (as the window shows it) or "27200"; "unknown" (a board that did not answer) is the
-// caller's.
+// "0x6A40" (as the detection panel shows it) or "27200"; "unknown" (a board that did not answer)
+// is the caller's.
 std::optional<std::uint32_t> ProductId(const std::string& text) {
+  constexpr auto kLargest = std::numeric_limits<std::uint32_t>::max();
   const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-  const char* first = text.data() + (hex ? 2 : 0);
-  const char* last = text.data() + text.size();
-  std::uint32_t value = 0;
-  const auto [end, problem] = std::from_chars(first, last, value, hex ? 16 : 10);
-  if (first == last || problem != std::errc() || end != last) return std::nullopt;
-  return value;
+  if (hex) return ReadHexDigits<std::uint32_t>(std::string_view(text).substr(2), 0, kLargest);
+  return ReadDigits<std::uint32_t>(text, 0, kLargest);
 }
 
 // The filter from --since, --until, --verdict, --host, --station, --product and --limit; empty (and
@@ -149,7 +144,7 @@ std::string ContinuationNote(const std::string& db) {
 
 int Problem(const std::string& error, const std::string& db, std::ostream& err) {
   err << kProgram << ": " << EscapeControls(error + ContinuationNote(db)) << '\n';
-  return kToolFileProblem;
+  return kExitFileProblem;
 }
 
 template <typename T>
@@ -165,12 +160,12 @@ int Done(const std::string& db, std::ostream& err) {
                           " (read it with --db " + later->string() + ")")
         << '\n';
   }
-  return kToolOk;
+  return kExitDone;
 }
 
 int UsageError(const std::string& message, std::ostream& err) {
   err << kProgram << ": " << EscapeControls(message) << " (see --help)\n";
-  return kToolUsage;
+  return kExitUsage;
 }
 
 // Records go in batches, one transaction each, so that a large file is imported at the speed of
@@ -228,114 +223,148 @@ int Import(RecordStore& store, const std::function<std::string()>& into, const s
     if (record->identity.uuid.empty()) record->identity.uuid = DerivedUuid(record->identity);
     if (batch.empty()) batchFirstLine = number;
     batch.push_back(std::move(*record));
-    if (batch.size() >= kImportBatch && !flush()) return kToolFileProblem;
+    if (batch.size() >= kImportBatch && !flush()) return kExitFileProblem;
   }
-  if (!flush()) return kToolFileProblem;
+  if (!flush()) return kExitFileProblem;
   out << "Imported " << added << " records into " << into() << " (" << known << " already there";
   if (refused != 0) out << ", " << refused << " lines not records";
   out << ")\n";
-  return refused == 0 ? kToolOk : kToolFileProblem;
+  return refused == 0 ? kExitDone : kExitFileProblem;
 }
 
-}  // namespace
+// --help anywhere (`list --help` as well) asks for the help.
+bool AsksForHelp(const std::vector<std::string>& args) {
+  return std::find_if(args.begin(), args.end(), [](const std::string& arg) {
+           return arg == "--help" || arg == "-h";
+         }) != args.end();
+}
 
-int RunRecordsTool(const std::vector<std::string>& args, const std::string& defaultDb,
-                   std::ostream& out, std::ostream& err) {
-  // --help anywhere (`list --help` as well) prints the help.
-  if (std::find_if(args.begin(), args.end(), [](const std::string& arg) {
-        return arg == "--help" || arg == "-h";
-      }) != args.end()) {
-    out << RecordsToolUsage(kProgram);
-    return kToolOk;
+// Where the records are, as the options before the command give it, and where the command is.
+struct Where {
+  std::optional<std::string> db;      // --db FILE
+  std::optional<std::string> server;  // --server URI
+  std::size_t command = 0;            // the command's place in the arguments
+};
+
+// The --db and --server options before the command; nothing, with `error` set, when refused.
+std::optional<Where> ReadWhere(const std::vector<std::string>& args, std::string& error) {
+  const auto namesOption = [](const std::string& argument) {
+    const std::string name = NameBeforeValue(argument);
+    return name == "--db" || name == "--server" || name == "--help" || name == "-h";
+  };
+  Where where;
+  for (; where.command < args.size(); ++where.command) {
+    const WrittenOption option = SplitOption(args[where.command]);
+    if (option.name != "--db" && option.name != "--server") break;
+    const auto value = OptionValue(option, args, where.command, namesOption, Quoted, error);
+    if (!value) return std::nullopt;
+    std::optional<std::string>& given = option.name == "--db" ? where.db : where.server;
+    if (given) {
+      error = option.name + " is given twice";
+      return std::nullopt;
+    }
+    given = value;
   }
-  // Where the records are: --db FILE (by default the production station's file) or --server URI.
-  std::optional<std::string> given;
+  return where;
+}
+
+// What stops the command before any store is opened: the options of `where` together, no command,
+// an empty file name or a server that cannot be named so (`db` is the file read, empty for a
+// server); nothing when it can go on.
+std::optional<std::string> WhereProblem(const Where& where, const std::string& db,
+                                        std::size_t argumentCount) {
+  if (where.db && where.server) return "--db and --server cannot be combined";
+  if (where.command >= argumentCount) {
+    return "a command is needed: list, show, stats, export, report, import or init";
+  }
+  if (where.server && where.server->empty()) return "--server needs a connection string";
+  if (!where.server && db.empty()) return "--db needs a file name";
+  if (where.server) {
+    if (const auto problem = ConnectionProblem(*where.server)) return "--server: " + *problem;
+  }
+  return std::nullopt;
+}
+
+// The store a command reads: the file, read only, or the records server.
+struct Source {
+  std::string db;  // the file; empty for a records server
   std::optional<std::string> server;
-  std::size_t at = 0;
-  for (; at < args.size(); ++at) {
-    const std::string& arg = args[at];
-    std::string name = arg;
-    std::optional<std::string> value;
-    if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-    }
-    if (name != "--db" && name != "--server") break;
-    if (!value) {
-      if (at + 1 >= args.size()) return UsageError(name + " needs a value", err);
-      const std::string next = args[at + 1].substr(0, args[at + 1].find('='));
-      if (next == "--db" || next == "--server" || next == "--help" || next == "-h") {
-        return UsageError(name + " needs a value, not the option \"" + args[at + 1] + "\"", err);
-      }
-      value = args[++at];
-    }
-    std::optional<std::string>& where = name == "--db" ? given : server;
-    if (where) return UsageError(name + " is given twice", err);
-    where = value;
-  }
-  if (given && server) return UsageError("--db and --server cannot be combined", err);
-  const std::string db = server ? std::string() : given.value_or(defaultDb);
-  if (at >= args.size()) {
-    return UsageError("a command is needed: list, show, stats, export, report, import or init",
-                      err);
-  }
-  if (server && server->empty()) return UsageError("--server needs a connection string", err);
-  if (!server && db.empty()) return UsageError("--db needs a file name", err);
-  if (server) {
-    if (const auto problem = ConnectionProblem(*server)) {
-      return UsageError("--server: " + *problem, err);
-    }
-  }
-  const std::string command = args[at];
-  std::string error;
   ServerStore onServer;
   std::shared_ptr<RecordStore> store;
+};
+
+Source OpenSource(const std::string& db, const std::optional<std::string>& server,
+                  std::ostream& err) {
+  Source source{db, server, {}, nullptr};
   if (server) {
-    onServer = MakeServerStore(*server, {});
-    store = onServer.store;
+    source.onServer = MakeServerStore(*server, {});
+    source.store = source.onServer.store;
   } else {
-    store = std::make_shared<SqliteRecordStore>(
+    source.store = std::make_shared<SqliteRecordStore>(
         db, OpenMode::ReadOnly,
-        SqliteStoreOptions{kDefaultBusyWait, [&](const std::string& line) {
+        SqliteStoreOptions{kDefaultBusyWait, [&err](const std::string& line) {
                              err << kProgram << ": note: " << EscapeControls(line) << '\n';
                            }});
   }
+  return source;
+}
 
-  if (command == "init") {
-    if (!server) {
-      return UsageError(
-          "init makes a records server's tables (--server URI); the station makes "
-          "its records file itself",
-          err);
-    }
-    if (at + 1 != args.size()) return UsageError("init takes no options", err);
-    std::string line;
-    const bool made = InitServer(*server, line);
-    (made ? out : err) << (made ? "" : std::string(kProgram) + ": ") << line << '\n';
-    return made ? kToolOk : kToolFileProblem;
+// `init` at args[at]: the records server's tables.
+int InitCommand(const Source& source, const std::vector<std::string>& args, std::size_t at,
+                std::ostream& out, std::ostream& err) {
+  if (!source.server) {
+    return UsageError(
+        "init makes a records server's tables (--server URI); the station makes "
+        "its records file itself",
+        err);
   }
-  if (command == "import") {
-    if (at + 2 != args.size()) return UsageError("import takes one file", err);
-    if (server) {
-      return Import(
-          *store, [&] { return "records server " + onServer.shown; }, db, args[at + 1], out, err);
-    }
-    SqliteRecordStore file(db, OpenMode::ReadWrite);
+  if (at + 1 != args.size()) return UsageError("init takes no options", err);
+  std::string line;
+  const bool made = InitServer(*source.server, line);
+  (made ? out : err) << (made ? "" : std::string(kProgram) + ": ") << line << '\n';
+  return made ? kExitDone : kExitFileProblem;
+}
+
+// `import FILE` at args[at]: into the server's store, or the file opened for writing.
+int ImportCommand(Source& source, const std::vector<std::string>& args, std::size_t at,
+                  std::ostream& out, std::ostream& err) {
+  if (at + 2 != args.size()) return UsageError("import takes one file", err);
+  const std::string& db = source.db;
+  if (source.server) {
     return Import(
-        file, [&] { return file.CurrentFile().string(); }, db, args[at + 1], out, err);
+        *source.store, [&] { return "records server " + source.onServer.shown; }, db, args[at + 1],
+        out, err);
   }
+  SqliteRecordStore file(db, OpenMode::ReadWrite);
+  return Import(
+      file, [&] { return file.CurrentFile().string(); }, db, args[at + 1], out, err);
+}
 
+// What the commands that read records were given: the record `show` shows, and the options.
+struct ReadingOptions {
+  std::optional<std::int64_t> id;
+  std::map<std::string, std::string> values;
+};
+
+// The options of the command at args[at]; nothing, with the usage line in `error`, when refused.
+std::optional<ReadingOptions> ReadReadingOptions(const std::vector<std::string>& args,
+                                                 std::size_t at, std::string& error) {
+  const std::string& command = args[at];
   std::vector<std::string> allowed = {"--since", "--until",   "--verdict",
                                       "--host",  "--station", "--product"};
   std::vector<std::string> flags;
   std::size_t from = at + 1;
-  std::optional<std::int64_t> id;
+  ReadingOptions options;
   if (command == "show") {
     if (at + 1 >= args.size() || args[at + 1].rfind("--", 0) == 0) {
-      return UsageError("show takes one record number", err);
+      error = "show takes one record number";
+      return std::nullopt;
     }
-    id = PositiveNumber(args[at + 1]);
-    if (!id) return UsageError("\"" + args[at + 1] + "\" is not a record number", err);
+    options.id = PositiveNumber(args[at + 1]);
+    if (!options.id) {
+      error = Quoted(args[at + 1]) + " is not a record number";
+      return std::nullopt;
+    }
     allowed.clear();
     flags = {"--detail"};
     from = at + 2;
@@ -348,69 +377,84 @@ int RunRecordsTool(const std::vector<std::string>& args, const std::string& defa
   } else if (command == "report") {
     allowed.emplace_back("--html");
   } else {
-    return UsageError("unknown command \"" + command + "\"", err);
+    error = "unknown command ";  // built up in place: GCC 12 misreads "..." + a temporary at -O3
+    error += Quoted(command);
+    return std::nullopt;
   }
-  const auto values = OptionValues(args, from, allowed, flags, error);
+  auto values = OptionValues(args, from, allowed, flags, error);
   if (!values) {
-    return UsageError(
-        command == "show" ? "show takes one record number and --detail" : command + ": " + error,
-        err);
+    error =
+        command == "show" ? "show takes one record number and --detail" : command + ": " + error;
+    return std::nullopt;
   }
+  options.values = std::move(*values);
+  return options;
+}
 
-  if (command == "show") {
-    const auto record = store->Get(*id);
-    if (!record.value) return Problem(record, db, err);
-    PrintRecord(*record.value, out, values->count("--detail") != 0);
-    return Done(db, err);
-  }
+int ShowCommand(const Source& source, const ReadingOptions& options, std::ostream& out,
+                std::ostream& err) {
+  const auto record = source.store->Get(*options.id);
+  if (!record.value) return Problem(record, source.db, err);
+  PrintRecord(*record.value, out, options.values.count("--detail") != 0);
+  return Done(source.db, err);
+}
 
-  const auto filter = Filter(*values, error);
-  if (!filter) return UsageError(error, err);
+int ListCommand(const Source& source, const RecordFilter& filter, std::ostream& out,
+                std::ostream& err) {
+  const auto summaries = source.store->List(filter);
+  if (!summaries.value) return Problem(summaries, source.db, err);
+  PrintListing(*summaries.value, out);
+  return Done(source.db, err);
+}
 
-  if (command == "list") {
-    const auto summaries = store->List(*filter);
-    if (!summaries.value) return Problem(summaries, db, err);
-    PrintListing(*summaries.value, out);
-    return Done(db, err);
-  }
-  if (command == "stats") {
-    static const std::map<std::string, StatsGrouping> kGroupings = {
-        {"day", StatsGrouping::Day},         {"stage", StatsGrouping::Stage},
-        {"line", StatsGrouping::Line},       {"host", StatsGrouping::Host},
-        {"product", StatsGrouping::Product}, {"failure", StatsGrouping::Failure},
-        {"station", StatsGrouping::Station}};
-    StatsGrouping grouping = StatsGrouping::Totals;
-    if (const auto it = values->find("--by"); it != values->end()) {
-      const auto found = kGroupings.find(it->second);
-      if (found == kGroupings.end()) {
-        return UsageError("--by: \"" + it->second +
-                              "\" is not day, stage, line, host, product, failure or station",
-                          err);
-      }
-      grouping = found->second;
+int StatsCommand(const Source& source, const RecordFilter& filter,
+                 const std::map<std::string, std::string>& values, std::ostream& out,
+                 std::ostream& err) {
+  static const std::map<std::string, StatsGrouping> kGroupings = {
+      {"day", StatsGrouping::Day},         {"stage", StatsGrouping::Stage},
+      {"line", StatsGrouping::Line},       {"host", StatsGrouping::Host},
+      {"product", StatsGrouping::Product}, {"failure", StatsGrouping::Failure},
+      {"station", StatsGrouping::Station}};
+  StatsGrouping grouping = StatsGrouping::Totals;
+  if (const auto it = values.find("--by"); it != values.end()) {
+    const auto found = kGroupings.find(it->second);
+    if (found == kGroupings.end()) {
+      return UsageError(
+          "--by: \"" + it->second + "\" is not day, stage, line, host, product, failure or station",
+          err);
     }
-    const auto printed = PrintStats(*store, *filter, grouping, out);
-    if (!printed.value) return Problem(printed, db, err);
-    return Done(db, err);
+    grouping = found->second;
   }
-  if (command == "report") {
-    const auto html = values->find("--html");
-    if (html == values->end()) return UsageError("report needs --html FILE", err);
-    if (html->second.empty()) return UsageError("--html needs a file name", err);
-    // The whole page is made before the file is touched: a store that cannot be read leaves an
-    // older page as it was.
-    const auto page =
-        ReportPage(*store, ReportRequest{*filter, server ? "records server " + onServer.shown : db,
-                                         FormatUtc(std::chrono::system_clock::now())});
-    if (!page.value) return Problem(page, db, err);
-    if (const auto problem = WriteWholeFile(html->second, *page.value)) {
-      err << kProgram << ": " << EscapeControls(*problem) << '\n';
-      return kToolFileProblem;
-    }
-    out << "Report written to " << html->second << '\n';
-    return Done(db, err);
+  const auto printed = PrintStats(*source.store, filter, grouping, out);
+  if (!printed.value) return Problem(printed, source.db, err);
+  return Done(source.db, err);
+}
+
+int ReportCommand(const Source& source, const RecordFilter& filter,
+                  const std::map<std::string, std::string>& values, std::ostream& out,
+                  std::ostream& err) {
+  const auto html = values.find("--html");
+  if (html == values.end()) return UsageError("report needs --html FILE", err);
+  if (html->second.empty()) return UsageError("--html needs a file name", err);
+  // The whole page is made before the file is touched: a store that cannot be read leaves an
+  // older page as it was.
+  const auto page = ReportPage(
+      *source.store,
+      ReportRequest{filter, source.server ? "records server " + source.onServer.shown : source.db,
+                    FormatUtc(std::chrono::system_clock::now())});
+  if (!page.value) return Problem(page, source.db, err);
+  if (const auto problem = WriteWholeFile(html->second, *page.value)) {
+    err << kProgram << ": " << EscapeControls(*problem) << '\n';
+    return kExitFileProblem;
   }
-  const std::string format = values->count("--format") != 0 ? values->at("--format") : "jsonl";
+  out << "Report written to " << html->second << '\n';
+  return Done(source.db, err);
+}
+
+int ExportCommand(const Source& source, const RecordFilter& filter,
+                  const std::map<std::string, std::string>& values, std::ostream& out,
+                  std::ostream& err) {
+  const std::string format = values.count("--format") != 0 ? values.at("--format") : "jsonl";
   if (format != "jsonl" && format != "csv") {
     return UsageError("--format: \"" + format + "\" is not csv or jsonl", err);
   }
@@ -418,7 +462,7 @@ int RunRecordsTool(const std::vector<std::string>& args, const std::string& defa
   // a file that cannot be read prints nothing.
   const bool csv = format == "csv";
   bool headed = false;
-  const auto exported = store->Export(*filter, !csv, [&](const RunRecord& record) {
+  const auto exported = source.store->Export(filter, !csv, [&](const RunRecord& record) {
     if (csv) {
       if (!headed) CsvHeader(out);
       headed = true;
@@ -427,9 +471,47 @@ int RunRecordsTool(const std::vector<std::string>& args, const std::string& defa
       out << RecordJson(record) << '\n';
     }
   });
-  if (!exported.value) return Problem(exported, db, err);
+  if (!exported.value) return Problem(exported, source.db, err);
   if (csv && !headed) CsvHeader(out);
-  return Done(db, err);
+  return Done(source.db, err);
+}
+
+// show, list, stats, report and export: all but `show` read through the filter.
+int ReadingCommand(const Source& source, const std::string& command, const ReadingOptions& options,
+                   std::ostream& out, std::ostream& err) {
+  if (command == "show") return ShowCommand(source, options, out, err);
+  std::string error;
+  const auto filter = Filter(options.values, error);
+  if (!filter) return UsageError(error, err);
+  if (command == "list") return ListCommand(source, *filter, out, err);
+  if (command == "stats") return StatsCommand(source, *filter, options.values, out, err);
+  if (command == "report") return ReportCommand(source, *filter, options.values, out, err);
+  return ExportCommand(source, *filter, options.values, out, err);
+}
+
+}  // namespace
+
+int RunRecordsTool(const std::vector<std::string>& args, const std::string& defaultDb,
+                   std::ostream& out, std::ostream& err) {
+  if (AsksForHelp(args)) {
+    out << RecordsToolUsage(kProgram);
+    return kExitDone;
+  }
+  // Where the records are: --db FILE (by default the production station's file) or --server URI.
+  std::string error;
+  const auto where = ReadWhere(args, error);
+  if (!where) return UsageError(error, err);
+  const std::string db = where->server ? std::string() : where->db.value_or(defaultDb);
+  if (const auto problem = WhereProblem(*where, db, args.size())) {
+    return UsageError(*problem, err);
+  }
+  Source source = OpenSource(db, where->server, err);
+  const std::string& command = args[where->command];
+  if (command == "init") return InitCommand(source, args, where->command, out, err);
+  if (command == "import") return ImportCommand(source, args, where->command, out, err);
+  const auto options = ReadReadingOptions(args, where->command, error);
+  if (!options) return UsageError(error, err);
+  return ReadingCommand(source, command, *options, out, err);
 }
 
 std::string RecordsToolUsage(const std::string& program) {

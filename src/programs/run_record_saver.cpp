@@ -1,9 +1,9 @@
-#include "operator/run_record_saver.h"
+#include "programs/run_record_saver.h"
 
 #include <iostream>
 
 #include "engine/run_outcome_notes.h"
-#include "operator/host_name.h"
+#include "programs/host_name.h"
 #include "records/record_time.h"
 #include "records/record_uuid.h"
 #include "records/server/server_store.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "operator/host_name.h"
+#include "programs/host_name.h"
 
 namespace station {
 

@@ -1,5 +1,6 @@
 // The station's end of the run records: after each run that started, its record goes to a writer
-// thread, so that saving never stalls the window nor touches the verdict.
+// thread, so that saving never stalls the thread that clicked (the window's or the headless
+// runner's) nor touches the verdict.
 #pragma once
 
 #include <chrono>
@@ -36,7 +37,7 @@ class RunRecordSaver final : public RunRecorder {
   void Finish() override;
 
  private:
-  records::RunIdentity identity_;  // what every record of this window shares
+  records::RunIdentity identity_;  // what every record of this station shares
   std::chrono::system_clock::time_point started_;
   // Before the writer, which tells it of each saved record: the writer goes first.
   std::unique_ptr<records::RecordForwarder> forwarder_;
