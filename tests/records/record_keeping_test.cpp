@@ -20,6 +20,7 @@
 #include "records/tool/records_tool.h"
 #include "sample_records.h"
 #include "test_folder.h"
+#include "text/exit_status.h"
 
 namespace station::testing {
 namespace {
@@ -160,7 +161,7 @@ TEST_F(KeepingTest, WhatIsStillLockedAtTheEndGoesToTheSideFileAndImportBringsItB
   ASSERT_EQ(FileLines(side).size(), 2u);
 
   const ToolRun imported = Tool({"--db", file.string(), "import", side.string()});
-  EXPECT_EQ(imported.status, records::kToolOk) << imported.err;
+  EXPECT_EQ(imported.status, kExitDone) << imported.err;
   EXPECT_THAT(imported.out, HasSubstr("Imported 2 records"));
   const ToolRun again = Tool({"--db", file.string(), "import", side.string()});
   EXPECT_THAT(again.out,

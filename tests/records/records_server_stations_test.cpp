@@ -17,11 +17,11 @@
 #include "records_server.h"
 #include "sample_records.h"
 #include "test_folder.h"
+#include "text/exit_status.h"
 
 namespace station::testing {
 namespace {
 
-using records::kToolOk;
 using records::PostgresRecordStore;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -43,7 +43,7 @@ class StationsTest : public ServerTest {
   void SetUp() override {
     ServerTest::SetUp();
     if (IsSkipped()) return;
-    ASSERT_EQ(Tool({"init"}).status, kToolOk);
+    ASSERT_EQ(Tool({"init"}).status, kExitDone);
   }
 
   // Saved as `station` forwards it, in that order.
@@ -79,7 +79,7 @@ TEST_P(StationFilterTest, NamesAndFiltersTheStations) {
   Forward("line2-a", {PassingRecord(), StuckLineRecord()});
   Forward("line2-b", {FastDioRecord()});
   const ToolRun run = Tool(GetParam().args);
-  ASSERT_EQ(run.status, kToolOk) << run.err;
+  ASSERT_EQ(run.status, kExitDone) << run.err;
   EXPECT_EQ(run.err, "");
   if (GetParam().lines >= 0) {
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), GetParam().lines) << run.out;
@@ -130,7 +130,7 @@ TEST_F(StationsTest, NewestIsByTheRunsTimeNotByArrival) {
   Forward("line2-a", backlog);
 
   const ToolRun listed = Tool({"list", "--verdict", "FAIL", "--limit", "3"});
-  ASSERT_EQ(listed.status, kToolOk) << listed.err;
+  ASSERT_EQ(listed.status, kExitDone) << listed.err;
   EXPECT_EQ(listed.out,
             "3  2026-12-16T09:12:00.000Z  2.500 s  FAIL  completed  bench-3  station line2-b  "
             "simulated\n"
@@ -140,13 +140,13 @@ TEST_F(StationsTest, NewestIsByTheRunsTimeNotByArrival) {
             "simulated\n");
 
   const ToolRun exported = Tool({"export", "--format", "csv"});
-  ASSERT_EQ(exported.status, kToolOk) << exported.err;
+  ASSERT_EQ(exported.status, kExitDone) << exported.err;
   const auto firstRow = exported.out.find("\r\n") + 2;
   EXPECT_EQ(exported.out.substr(firstRow, 2), "4,") << "the oldest run first, not the first sent";
 
   TempFolder folder;
   const std::string page = (folder / "report.html").string();
-  ASSERT_EQ(Tool({"report", "--html", page}).status, kToolOk);
+  ASSERT_EQ(Tool({"report", "--html", page}).status, kExitDone);
   std::ifstream in(page);
   const std::string html(std::istreambuf_iterator<char>(in), {});
   const auto recent = html.find("id=\"recent\"");

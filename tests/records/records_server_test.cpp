@@ -19,12 +19,11 @@
 #include "records_server.h"
 #include "sample_records.h"
 #include "test_folder.h"
+#include "text/exit_status.h"
 
 namespace station::testing {
 namespace {
 
-using records::kToolFileProblem;
-using records::kToolOk;
 using records::PostgresRecordStore;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -105,7 +104,7 @@ TEST(UnreadableServer, IsRefusedAtTheStartInOneLine) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(exited), {}), "64\n") << command;
   }
   const ToolRun tool = Tool({"--server", unreadable, "list"});
-  EXPECT_EQ(tool.status, records::kToolUsage);
+  EXPECT_EQ(tool.status, kExitUsage);
   EXPECT_EQ(tool.err,
             "fast-production-test-records: --server: not a connection string or URI that libpq "
             "can read (see --help)\n");
@@ -117,7 +116,7 @@ class ServerStoreTest : public ServerTest {
     ServerTest::SetUp();
     if (IsSkipped()) return;
     const ToolRun init = Tool({"--server", database, "init"});
-    ASSERT_EQ(init.status, kToolOk) << init.err;
+    ASSERT_EQ(init.status, kExitDone) << init.err;
   }
 };
 
@@ -226,8 +225,8 @@ TEST_P(ServerToolTest, PrintsWhatTheLocalFileGives) {
   onServer.insert(onServer.end(), GetParam().begin(), GetParam().end());
   const ToolRun local = Tool(onFile);
   const ToolRun server = Tool(onServer);
-  ASSERT_EQ(local.status, kToolOk) << local.err;
-  EXPECT_EQ(server.status, kToolOk) << server.err;
+  ASSERT_EQ(local.status, kExitDone) << local.err;
+  EXPECT_EQ(server.status, kExitDone) << server.err;
   EXPECT_EQ(WithoutStation(server.out), local.out);
   EXPECT_EQ(server.err, "");
 }
@@ -262,7 +261,7 @@ TEST_F(ServerStoreTest, StatsByStationGroupsTheStationsRecords) {
         store.Save(station == std::string("line2-b") ? StuckLineRecord() : PassingRecord()).value);
   }
   const ToolRun run = Tool({"--server", database, "stats", "--by", "station"});
-  EXPECT_EQ(run.status, kToolOk) << run.err;
+  EXPECT_EQ(run.status, kExitDone) << run.err;
   EXPECT_EQ(run.out,
             "Station     Runs    Passes  Fails   Yield\n"
             "line2-a     2       2       0       100.0%\n"
@@ -271,16 +270,16 @@ TEST_F(ServerStoreTest, StatsByStationGroupsTheStationsRecords) {
 
 TEST_F(ServerTest, InitMakesTheTablesOnceAndTheToolAsksForIt) {
   const ToolRun before = Tool({"--server", database, "list"});
-  EXPECT_EQ(before.status, kToolFileProblem);
+  EXPECT_EQ(before.status, kExitFileProblem);
   EXPECT_THAT(before.err, HasSubstr("no records tables yet (make them with "
                                     "fast-production-test-records --server URI init)"));
   const ToolRun first = Tool({"--server", database, "init"});
-  EXPECT_EQ(first.status, kToolOk) << first.err;
+  EXPECT_EQ(first.status, kExitDone) << first.err;
   EXPECT_THAT(first.out, HasSubstr(": records tables made (schema version 2)\n"));
   const ToolRun second = Tool({"--server", database, "init"});
-  EXPECT_EQ(second.status, kToolOk) << second.err;
+  EXPECT_EQ(second.status, kExitDone) << second.err;
   EXPECT_THAT(second.out, HasSubstr("the records tables are at schema version 2 already\n"));
-  EXPECT_EQ(Tool({"--server", database, "list"}).status, kToolOk);
+  EXPECT_EQ(Tool({"--server", database, "list"}).status, kExitDone);
 }
 
 TEST_F(ServerStoreTest, ANewerSchemaIsNeitherReadNorWritten) {
@@ -290,7 +289,7 @@ TEST_F(ServerStoreTest, ANewerSchemaIsNeitherReadNorWritten) {
     std::vector<std::string> args = {"--server", database};
     args.insert(args.end(), command.begin(), command.end());
     const ToolRun run = Tool(args);
-    EXPECT_EQ(run.status, kToolFileProblem) << command[0];
+    EXPECT_EQ(run.status, kExitFileProblem) << command[0];
     EXPECT_THAT(run.err, HasSubstr("newer schema (version 3; this program knows up to version 2)"));
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
@@ -309,11 +308,11 @@ TEST_F(ServerStoreTest, InitBringsVersion1TablesUpAndTheirPassesReadAsNotChecked
                      "ALTER TABLE slow_dio DROP COLUMN held_low, DROP COLUMN held_high; "
                      "UPDATE records_schema SET version = 1");
   const ToolRun list = Tool({"--server", database, "list"});
-  EXPECT_EQ(list.status, kToolFileProblem);
+  EXPECT_EQ(list.status, kExitFileProblem);
   EXPECT_THAT(list.err, HasSubstr("older schema (version 1; bring them to version 2"));
 
   const ToolRun init = Tool({"--server", database, "init"});
-  EXPECT_EQ(init.status, kToolOk) << init.err;
+  EXPECT_EQ(init.status, kExitDone) << init.err;
   EXPECT_THAT(init.out, HasSubstr(": records tables brought up to schema version 2\n"));
   PostgresRecordStore after(database);
   const auto old = after.Get(before.value->id);
@@ -334,7 +333,7 @@ TEST_F(ServerStoreTest, AWrongPasswordIsOneLineThatNeverShowsIt) {
   const std::string dbname = RecordsServer::Sql(database, "SELECT current_database()");
   const ToolRun run =
       Tool({"--server", server.PasswordConnection(dbname, "Wrong-Secret-77"), "list"});
-  EXPECT_EQ(run.status, kToolFileProblem);
+  EXPECT_EQ(run.status, kExitFileProblem);
   EXPECT_THAT(run.err, StartsWith("fast-production-test-records: records server host=127.0.0.1"));
   EXPECT_THAT(run.err, HasSubstr("password authentication failed"));
   EXPECT_THAT(run.err, Not(HasSubstr("Wrong-Secret-77")));
@@ -342,7 +341,7 @@ TEST_F(ServerStoreTest, AWrongPasswordIsOneLineThatNeverShowsIt) {
   // The right one reads the records, and is not shown either.
   const ToolRun right =
       Tool({"--server", server.PasswordConnection(dbname, kServerPassword), "stats"});
-  EXPECT_EQ(right.status, kToolOk) << right.err;
+  EXPECT_EQ(right.status, kExitDone) << right.err;
 }
 
 // The station program end to end: its records are on the server before it exits.

@@ -8,7 +8,6 @@
 
 #include "records/figure_text.h"
 #include "records/outcome_names.h"
-#include "records/record_json.h"
 #include "records/utf8_text.h"
 
 namespace station::records {

@@ -10,12 +10,6 @@
 
 namespace station::records {
 
-// The station programs' statuses (text/exit_status.h), under the names that the record keeping and
-// records server tests still use.
-inline constexpr int kToolOk = kExitDone;
-inline constexpr int kToolFileProblem = kExitFileProblem;
-inline constexpr int kToolUsage = kExitUsage;
-
 // `args` without the program's name; `defaultDb` when --db is not given.
 int RunRecordsTool(const std::vector<std::string>& args, const std::string& defaultDb,
                    std::ostream& out, std::ostream& err);
