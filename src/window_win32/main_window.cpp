@@ -537,21 +537,10 @@ void MainWindow::ShowSequenceButton(bool enabled) {
 void MainWindow::ShowBanner(StatusCode state) {
   COLORREF background = GetSysColor(COLOR_BTNFACE);
   bannerText_ = GetSysColor(COLOR_BTNTEXT);
-  switch (state) {
-    case kIdle:
-      break;
-    case kTesting:
-      background = RGB(0, 0, 255);
-      bannerText_ = RGB(255, 255, 255);
-      break;
-    case kPass:
-      background = RGB(0, 255, 0);
-      bannerText_ = RGB(0, 0, 0);
-      break;
-    case kFail:
-      background = RGB(255, 0, 0);
-      bannerText_ = RGB(255, 255, 255);
-      break;
+  if (const auto colours = BannerColoursOf(state)) {
+    const auto colour = [](Rgb c) { return RGB(c.red, c.green, c.blue); };
+    background = colour(colours->background);
+    bannerText_ = colour(colours->text);
   }
   if (bannerBrush_ != nullptr) DeleteObject(bannerBrush_);
   bannerBrush_ = CreateSolidBrush(background);

@@ -4,23 +4,13 @@
 
 #include <windows.h>
 
+#include "operator/window_layout.h"
+
 namespace station::win32 {
 
-inline constexpr int kClientWidth = 1071;
-inline constexpr int kClientHeight = 525;
-inline constexpr int kLeftColumnWidth = 297;
-inline constexpr int kResultMemoWidth = 488;
-inline constexpr int kDetectGroupHeight = 81;
-inline constexpr int kBannerHeight = 24;
 inline constexpr int kBlurbTop = kDetectGroupHeight + kBannerHeight;
-inline constexpr int kBlurbMargin = 8;
-// The instruction text's band on the panel, between the slider and the test number.
-inline constexpr int kBlurbTextTop = 141;
-inline constexpr int kBlurbTextHeight = 138;
-inline constexpr int kMinDetailWidth = 200;
 // The lowest control on the panel ends here (panel coordinates).
 inline constexpr int kPanelControlsBottom = 401;
-inline constexpr int kWindowFontPixels = 11;
 
 struct Fonts {
   HFONT window = nullptr;
@@ -76,7 +66,7 @@ void LayOutColumns(const MainWindowControls& controls, SIZE client);
 // kMinDetailWidth.
 SIZE MinimumClientSize();
 
-// Where the instruction text is drawn, for a client area of `height`.
+// Where the instruction text is drawn.
 RECT BlurbTextRect();
 
 }  // namespace station::win32
