@@ -4,6 +4,7 @@
 
 #include "window_win32/control_ids.h"
 #include "window_win32/wide_text.h"
+#include "window_win32/window_owner.h"
 
 namespace station::win32 {
 
@@ -12,7 +13,7 @@ void LinePane::RegisterClassOnce(HINSTANCE instance) {
   if (GetClassInfoExW(instance, kLinePaneClass, &type)) return;
   type.cbSize = sizeof(type);
   type.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-  type.lpfnWndProc = &LinePane::Procedure;
+  type.lpfnWndProc = &ForwardToOwner<LinePane>;
   type.hInstance = instance;
   type.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32513));  // the I-beam
   type.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
@@ -118,12 +119,6 @@ void LinePane::Paint() {
   }
   SelectObject(dc, old);
   EndPaint(window_, &paint);
-}
-
-LRESULT CALLBACK LinePane::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* pane = reinterpret_cast<LinePane*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (pane == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  return pane->Handle(message, wParam, lParam);
 }
 
 LRESULT LinePane::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

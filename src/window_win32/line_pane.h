@@ -28,14 +28,15 @@ class LinePane final : public Pane {
   int LineCount() const override { return store_.Count(); }
   std::string Line(int index) const override;
 
+  // Its window's messages, from the window procedure.
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
  protected:
   void DoAppendLines(const std::vector<std::string>& lines) override;
   void DoAppendToLine(int index, const std::string& text) override;
   void DoClear() override;
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void Paint();
   int RowsInView() const;
   int LastTop() const;

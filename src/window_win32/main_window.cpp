@@ -9,6 +9,7 @@
 #include "operator/test_number.h"
 #include "window_win32/control_ids.h"
 #include "window_win32/wide_text.h"
+#include "window_win32/window_owner.h"
 
 namespace station::win32 {
 
@@ -122,7 +123,7 @@ MainWindow::MainWindow(WindowSetup setup) : setup_(std::move(setup)), fonts_(Mak
   const INITCOMMONCONTROLSEX common{sizeof(INITCOMMONCONTROLSEX),
                                     ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
   InitCommonControlsEx(&common);
-  RegisterMainClass(instance, &MainWindow::Procedure);
+  RegisterMainClass(instance, &ForwardToOwner<MainWindow>);
   LinePane::RegisterClassOnce(instance);
   caption_ = FromUtf8(setup_.caption);
   const SIZE outer = OuterSize({kClientWidth, kClientHeight});
@@ -214,12 +215,6 @@ void MainWindow::ProcessMessages() {
       return;
     }
   }
-}
-
-LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  return self->Handle(message, wParam, lParam);
 }
 
 LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

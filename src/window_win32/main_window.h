@@ -57,9 +57,10 @@ class MainWindow final : public OperatorView {
   void SetDetectionTimer(DetectionTimerState state) override;
   void ProcessMessages() override;
 
- private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Its window's messages, from the window procedure.
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
   void Command(int id, int code, HWND control);
   void TestButtonClick(TestButton button);
   void CommitTestNumber();
