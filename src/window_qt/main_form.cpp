@@ -193,21 +193,10 @@ void TMainForm::ShowBanner(StatusCode state) {
   const QString text = Words(BannerText(state));
   QColor background = system.color(QPalette::Button);
   QColor foreground = system.color(QPalette::ButtonText);
-  switch (state) {
-    case kIdle:
-      break;
-    case kTesting:
-      background = QColor(0, 0, 255);
-      foreground = Qt::white;
-      break;
-    case kPass:
-      background = QColor(0, 255, 0);
-      foreground = Qt::black;
-      break;
-    case kFail:
-      background = QColor(255, 0, 0);
-      foreground = Qt::white;
-      break;
+  if (const auto colours = BannerColoursOf(state)) {
+    const auto qt = [](Rgb c) { return QColor(c.red, c.green, c.blue); };
+    background = qt(colours->background);
+    foreground = qt(colours->text);
   }
   QPalette palette = c_.PassFailLabel->palette();
   palette.setColor(QPalette::Window, background);

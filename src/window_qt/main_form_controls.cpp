@@ -20,11 +20,6 @@ namespace station {
 
 namespace {
 
-// The instruction text's band on the panel: centred where the design's window centres it (panel
-// y 210), clear of the slider above (its bottom at 129) and the test number below (at 279).
-constexpr int kBlurbTextTop = 141;
-constexpr int kBlurbTextHeight = 138;
-
 // Inside the group box: below its caption, within its frame.
 constexpr int kGroupInnerLeft = 2;
 constexpr int kGroupInnerTop = 12;

@@ -4,6 +4,8 @@
 
 #include <QSize>
 
+#include "operator/window_layout.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -17,19 +19,6 @@ namespace station {
 
 class TestNumberEdit;
 class TextPane;
-
-inline constexpr int kClientWidth = 1071;
-inline constexpr int kClientHeight = 525;
-inline constexpr int kLeftColumnWidth = 297;
-inline constexpr int kResultMemoWidth = 488;
-inline constexpr int kDetectGroupHeight = 81;
-inline constexpr int kBannerHeight = 24;
-inline constexpr int kBlurbMargin = 8;
-// The narrowest detail pane that still shows a useful line (about 28 characters).
-inline constexpr int kMinDetailWidth = 200;
-
-// Text sizes in pixels, so that the screen's DPI does not change the design.
-inline constexpr int kWindowFontPixels = 11;
 
 struct MainFormControls {
   QWidget* Panel1 = nullptr;

@@ -147,7 +147,7 @@ TEST(EndToEndTest, ABadCommandLineOrScenarioEndsWithOneLine) {
 }
 
 TEST(EndToEndTest, WithoutADisplayOrAWindowOnlyAHeadlessRunGoesOn) {
-  // A build without Qt has no window to show on any display.
+  // A build with neither Qt nor the native Windows window has no window to show on any display.
   const std::string refusal =
       STATION_BUILD_HAS_WINDOW ? "no display to show the window on" : "this build has no window";
   const struct {

@@ -1,0 +1,72 @@
+// The main window's controls, built as the Qt window has them (names, places, sizes, captions,
+// tab order), and how the three columns follow the window's size.
+#pragma once
+
+#include <windows.h>
+
+#include "operator/window_layout.h"
+
+namespace station::win32 {
+
+inline constexpr int kBlurbTop = kDetectGroupHeight + kBannerHeight;
+// The lowest control on the panel ends here (panel coordinates).
+inline constexpr int kPanelControlsBottom = 401;
+
+struct Fonts {
+  HFONT window = nullptr;
+  HFONT banner = nullptr;
+  HFONT pane = nullptr;
+};
+
+// Made once for the window's life, freed by the window.
+Fonts MakeFonts();
+void FreeFonts(const Fonts& fonts);
+
+struct MainWindowControls {
+  HWND DetectGroup = nullptr;
+  HWND Label1 = nullptr;
+  HWND DetRefLabel = nullptr;
+  HWND Label2 = nullptr;
+  HWND DetTestLabel = nullptr;
+  HWND PassFailLabel = nullptr;
+  HWND Label6 = nullptr;
+  HWND Label5 = nullptr;
+  HWND TestsList = nullptr;
+  HWND AddButton = nullptr;
+  HWND SubButton = nullptr;
+  HWND RunList = nullptr;
+  HWND CheckFifoSize = nullptr;
+  HWND CheckDioConfig = nullptr;
+  HWND CheckSlowDio = nullptr;
+  HWND VerboseLog = nullptr;
+  HWND TestNewButton = nullptr;
+  HWND TrackBar1 = nullptr;
+  HWND Label4 = nullptr;
+  HWND TestNumber = nullptr;
+  HWND TestNumberSpin = nullptr;
+  HWND Label3 = nullptr;
+  HWND RunSingleTest = nullptr;
+  HWND ClrRefHard = nullptr;
+  HWND ClrUUTHard = nullptr;
+  HWND ClearRefFIFO = nullptr;
+  HWND ClearUutFIFO = nullptr;
+  HWND ResultMemo = nullptr;
+  HWND Memo1 = nullptr;
+};
+
+// Creates every control on `window` with its ID, place, size, caption and first state; the
+// creation order is the tab order.
+MainWindowControls BuildMainWindowControls(HWND window, const Fonts& fonts);
+
+// The left column and the result pane keep their widths, the detail pane takes the rest; all
+// three take the full height.
+void LayOutColumns(const MainWindowControls& controls, SIZE client);
+
+// The smallest client area at which the left column stays whole and the detail pane keeps
+// kMinDetailWidth.
+SIZE MinimumClientSize();
+
+// Where the instruction text is drawn.
+RECT BlurbTextRect();
+
+}  // namespace station::win32

@@ -1,0 +1,15 @@
+// The model's texts as the wide Win32 calls take them, and back.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace station::win32 {
+
+// Captions are UTF-8 (ASCII but for the caption's dash).
+std::wstring FromUtf8(std::string_view text);
+// Pane lines and labels are Windows-1252, one byte a character.
+std::wstring FromWindows1252(std::string_view text);
+std::string ToWindows1252(std::wstring_view text);
+
+}  // namespace station::win32
