@@ -14,15 +14,25 @@ constexpr std::string_view kCrLf = "\r\n";
 // Real time: the thread's pause between two transfers that moved nothing.
 constexpr auto kEmptyTransferPause = std::chrono::milliseconds(1);
 
+// Stamps are taken before the flag they date is set, so that a flag seen set has its stamp.
+void Stamp(LentClock& clock, std::atomic<std::int64_t>& stamp) {
+  if (const auto now = clock.Counter()) stamp = *now;
+}
+
 // What a thread tells its test as it goes: its verdict, and whether its board was found gone (so
-// that the test ends as a disconnection at once, not when the watchdog gives up the partner).
+// that the test ends as a disconnection at once, not when the watchdog gives up the partner), and
+// when.
 struct ThreadFindings {
   std::atomic<bool>& failed;
   std::atomic<bool>& boardRemoved;
+  std::atomic<std::int64_t>& removedAt;
+  LentClock& clock;
 
   void NoteFailedTransfer(ResultCode code) {
     failed = true;
-    if (code == kResultDeviceRemoved) boardRemoved = true;
+    if (code != kResultDeviceRemoved || boardRemoved) return;
+    Stamp(clock, removedAt);
+    boardRemoved = true;
   }
 };
 
@@ -178,7 +188,10 @@ std::string TIOThread::StartingBoardName() const {
 PlatformThread::Body TWriteThread::MakeBody() {
   return [index = DeviceIndex, name = StartingBoardName(), resources = resources_,
           flags = flags_](const std::stop_token& stop) {
-    WriteFrame(stop, index, name, resources, ThreadFindings{flags->Failed, flags->BoardRemoved});
+    WriteFrame(
+        stop, index, name, resources,
+        ThreadFindings{flags->Failed, flags->BoardRemoved, flags->RemovedAt, *resources.clock});
+    Stamp(*resources.clock, flags->EndedAt);
     flags->Done = true;
   };
 }
@@ -186,11 +199,13 @@ PlatformThread::Body TWriteThread::MakeBody() {
 PlatformThread::Body TReadThread::MakeBody() {
   return [index = DeviceIndex, name = StartingBoardName(), resources = resources_,
           flags = flags_](const std::stop_token& stop) {
-    const ReadCheck check = ReadFrames(stop, index, name, resources,
-                                       ThreadFindings{flags->Failed, flags->BoardRemoved});
+    const ReadCheck check = ReadFrames(
+        stop, index, name, resources,
+        ThreadFindings{flags->Failed, flags->BoardRemoved, flags->RemovedAt, *resources.clock});
     flags->Mismatches = check.mismatches;
     flags->HighMask = check.high;
     flags->LowMask = check.low;
+    Stamp(*resources.clock, flags->EndedAt);
     flags->Done = true;
   };
 }

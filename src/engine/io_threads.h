@@ -9,6 +9,7 @@
 
 #include "device/device_library.h"
 #include "device/roles.h"
+#include "engine/lent_clock.h"
 #include "engine/platform_thread.h"
 #include "engine/stream_buffers.h"
 #include "log/pending_log.h"
@@ -22,6 +23,8 @@ struct StreamThreadResources {
   StreamBuffers buffers;
   PendingLogPtr log;
   std::shared_ptr<std::atomic<bool>> verboseLog;
+  // What the thread stamps its finds and its end on.
+  std::shared_ptr<LentClock> clock;
 };
 
 class TIOThread : public PlatformThread {
@@ -35,6 +38,11 @@ class TIOThread : public PlatformThread {
   bool Done() const { return flags_->Done.load(); }
   // Set as soon as a transfer found the thread's board gone; may be read at any time.
   bool BoardRemoved() const { return flags_->BoardRemoved.load(); }
+  // The clock's counter when the body ended; read it only after Done.
+  std::int64_t EndedAt() const { return flags_->EndedAt.load(); }
+  // The clock's counter when a transfer first found the board gone; read it only after
+  // BoardRemoved.
+  std::int64_t RemovedAt() const { return flags_->RemovedAt.load(); }
   // The reader's findings over its frames (every bit read 1 where 0 was sent, and 0 where 1
   // was); read them only after Done.
   int Mismatches() const { return flags_->Mismatches.load(); }
@@ -46,6 +54,8 @@ class TIOThread : public PlatformThread {
     std::atomic<bool> Failed{false};
     std::atomic<bool> Done{false};
     std::atomic<bool> BoardRemoved{false};
+    std::atomic<std::int64_t> EndedAt{0};
+    std::atomic<std::int64_t> RemovedAt{0};
     std::atomic<int> Mismatches{0};
     std::atomic<std::uint16_t> HighMask{0};
     std::atomic<std::uint16_t> LowMask{0};

@@ -1,11 +1,14 @@
 #include "engine/stream_exchange.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "device/ports.h"
 #include "engine/io_threads.h"
+#include "engine/lent_clock.h"
 #include "engine/run_outcome_notes.h"
 #include "engine/sequence_aborts.h"
 
@@ -42,9 +45,19 @@ enum class ThreadsEnded {
   Neither,     // both locked up
 };
 
-ThreadsEnded WhichThreadsEnded(TWriteThread& writer, TReadThread& reader) {
-  const bool writerDone = IsThreadDone(writer);
-  const bool readerDone = IsThreadDone(reader);
+// The watch's start and its limit, on the clock: what the threads' stamps are judged against.
+struct WatchTimes {
+  std::int64_t start = 0;
+  std::int64_t deadline = 0;  // counts after the start
+
+  bool InTime(std::int64_t stamp) const { return stamp - start <= deadline; }
+};
+
+// A thread that ended after the watchdog's time counts as locked up, as it would have had the
+// watch been there to see it.
+ThreadsEnded WhichThreadsEnded(TWriteThread& writer, TReadThread& reader, const WatchTimes& times) {
+  const bool writerDone = IsThreadDone(writer) && times.InTime(writer.EndedAt());
+  const bool readerDone = IsThreadDone(reader) && times.InTime(reader.EndedAt());
   if (writerDone && readerDone) return ThreadsEnded::Both;
   if (writerDone) return ThreadsEnded::WriterOnly;
   if (readerDone) return ThreadsEnded::ReaderOnly;
@@ -152,13 +165,14 @@ bool PrepareBoards(Station& station, const TestPlanEntry& row) {
 
 // Fills the buffers, then starts the reader and, a millisecond later, the writer.
 StreamThreads StartThreads(Station& station, const TestPlanEntry& row, Clock& clock,
+                           const std::shared_ptr<LentClock>& lentClock,
                            const StreamBuffers& buffers) {
   FillWalkingZero(*buffers.WriteBuffer);
   // Every test writes the same pattern: without this, words a previous test read would pass for
   // words this one never received.
   FillUndeliverable(*buffers.ReadBuffer, *buffers.WriteBuffer);
   const StreamThreadResources resources{station.library, buffers, station.log.Queue(),
-                                        station.verboseLog};
+                                        station.verboseLog, lentClock};
   StreamThreads threads;
   threads.writer = std::make_shared<TWriteThread>(resources, station.roles);
   threads.writer->DeviceIndex = row.Writer;
@@ -170,29 +184,51 @@ StreamThreads StartThreads(Station& station, const TestPlanEntry& row, Clock& cl
   return threads;
 }
 
+// When, on the clock, the watch had its answer: both threads ended (the later end), or a thread
+// found its board gone (the earlier find). Nothing while neither has happened.
+std::optional<std::int64_t> AnsweredAt(TWriteThread& writer, TReadThread& reader) {
+  std::optional<std::int64_t> at;
+  const auto keepEarlier = [&at](std::int64_t stamp) { at = at ? std::min(*at, stamp) : stamp; };
+  if (writer.BoardRemoved()) keepEarlier(writer.RemovedAt());
+  if (reader.BoardRemoved()) keepEarlier(reader.RemovedAt());
+  // The reader is asked only once the writer is done.
+  if (IsThreadDone(writer) && IsThreadDone(reader)) {
+    keepEarlier(std::max(writer.EndedAt(), reader.EndedAt()));
+  }
+  return at;
+}
+
 // Waits a millisecond at a time, the operator's side kept live, until both threads have ended, a
 // thread found its board gone, or the watchdog's time has passed; says once that the test is
-// slow.
-void WatchThreads(const StreamThreads& threads, Log& log, Console& console, Clock& clock) {
+// slow. The threads' stamps date what they did: a window loop held for longer than the notice or
+// the watchdog (a menu held open, a caption dragged) while they ended in time changes nothing.
+WatchTimes WatchThreads(const StreamThreads& threads, Log& log, Console& console, Clock& clock) {
   TWriteThread& writer = *threads.writer;
   TReadThread& reader = *threads.reader;
-  const std::int64_t start = clock.Counter();
   const std::int64_t frequency = clock.Frequency();
-  const std::int64_t deadline = kWatchdogSeconds * frequency;
+  const WatchTimes times{clock.Counter(), kWatchdogSeconds * frequency};
   bool noticePending = true;
   for (;;) {
     clock.Sleep1ms();
     console.ProcessMessages();
-    const std::int64_t elapsed = clock.Counter() - start;
-    if (noticePending && elapsed > kSlowNoticeSeconds * frequency) {
+    // Read before the threads are asked: one that ends meanwhile is judged by its own stamp.
+    const std::int64_t elapsed = clock.Counter() - times.start;
+    const std::optional<std::int64_t> answeredAt = AnsweredAt(writer, reader);
+    const std::int64_t took = answeredAt ? *answeredAt - times.start : elapsed;
+    if (noticePending && took > kSlowNoticeSeconds * frequency) {
       log.LogLine("\tIf this doesn't lock up, the test may need to be re-run...");
       noticePending = false;
     }
-    // The reader is asked only once the writer is done.
-    if (IsThreadDone(writer) && IsThreadDone(reader)) return;
-    if (writer.BoardRemoved() || reader.BoardRemoved()) return;
-    if (elapsed > deadline) return;
+    if (answeredAt || elapsed > times.deadline) return times;
   }
+}
+
+// A board found gone before the watchdog's time ends the test as its disconnection.
+bool BoardGoneInTime(const StreamThreads& threads, const WatchTimes& times) {
+  const auto goneInTime = [&times](const TIOThread& thread) {
+    return thread.BoardRemoved() && times.InTime(thread.RemovedAt());
+  };
+  return goneInTime(*threads.writer) || goneInTime(*threads.reader);
 }
 
 // Both threads ended: the verdict stands on the calls and on what the threads found.
@@ -256,16 +292,18 @@ void RunStreamTest(int n, SequenceContext& context, Station& station, Console& c
     return;
   }
 
-  StreamThreads threads = StartThreads(station, row, clock, buffers);
-  WatchThreads(threads, log, console, clock);
-  if (threads.writer->BoardRemoved() || threads.reader->BoardRemoved()) {
+  // Lent until the test returns, while a thread given up may run on.
+  const ClockLoan loan(clock);
+  StreamThreads threads = StartThreads(station, row, clock, loan.Lent(), buffers);
+  const WatchTimes times = WatchThreads(threads, log, console, clock);
+  if (BoardGoneInTime(threads, times)) {
     EndOnDisconnection(context, station, test, std::move(threads));
     return;
   }
 
   if (ConfigureBoth(station, kAllPortsTristated)) failed = true;
   console.ProcessMessages();
-  const ThreadsEnded ended = WhichThreadsEnded(*threads.writer, *threads.reader);
+  const ThreadsEnded ended = WhichThreadsEnded(*threads.writer, *threads.reader, times);
   if (ended == ThreadsEnded::Both) {
     FinishTest(context, station, test, std::move(threads), failed);
   } else {

@@ -8,8 +8,10 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/clock.h"
 #include "engine/given_up_threads.h"
 #include "engine/io_threads.h"
+#include "engine/lent_clock.h"
 #include "engine/shutdown.h"
 #include "engine/station.h"
 #include "engine/stream_exchange.h"
@@ -33,7 +35,7 @@ class WorkerThreadTest : public ::testing::Test {
     library->source = *buffers.WriteBuffer;
   }
 
-  StreamThreadResources Resources() { return {library, buffers, queue, verbose}; }
+  StreamThreadResources Resources() { return {library, buffers, queue, verbose, loan.Lent()}; }
 
   template <typename Thread>
   std::unique_ptr<Thread> Make(DeviceIndex index) {
@@ -67,6 +69,8 @@ class WorkerThreadTest : public ::testing::Test {
   StreamBuffers buffers = AllocateStreamBuffers();
   PendingLogPtr queue = std::make_shared<PendingLog>();
   std::shared_ptr<std::atomic<bool>> verbose = std::make_shared<std::atomic<bool>>(false);
+  SteadyClock clock;
+  ClockLoan loan{clock};
   bool failed = false;
   std::vector<std::string> results;
   std::vector<std::string> details;

@@ -1,17 +1,21 @@
 // One stream test on the simulated bench: the pattern, the clocks, the verdict, and the watchdog
-// in virtual time.
+// in virtual time, with the window's own loop held or not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <tuple>
 
 #include "bench_station.h"
 #include "engine/stream_exchange.h"
+#include "virtual_stream_time.h"
 
 namespace station::testing {
 namespace {
 
 using sim::FaultType;
 using Lines = std::vector<std::string>;
+using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 const std::string kTest0 = "Test 0 => Test board writing to reference board (1MHz clock source).";
@@ -127,24 +131,101 @@ INSTANTIATE_TEST_SUITE_P(
 
 class NoticeTest : public ::testing::TestWithParam<std::pair<int, int>> {};
 
-// The notice comes once a test has taken strictly more than four seconds.
+// The notice comes once a test's threads have taken strictly more than four seconds.
 TEST_P(NoticeTest, SlowTestGetsTheNoticeOnceAndItsVerdict) {
-  const auto [waited, notices] = GetParam();
+  const auto [took, notices] = GetParam();
   BenchStation bench(IdealBench());
   bench.console.testNumber = 0;
-  bool advanced = false;
-  bench.console.onProcessMessages = [&, waited = waited] {
-    if (advanced || !bench.HasLine(kTest0)) return;
-    advanced = true;
-    bench.clock.Advance(seconds(waited));
-  };
-  bench.Click(true);
+  ClickInVirtualTime(bench, {seconds(took), 2}, true);
   EXPECT_EQ(bench.CountStarting(kNotice), notices);
   EXPECT_EQ(OwnLines(bench.Lines()),
             (Lines{"Overall: PASS", "", "", "", "Fast DIO: PASS", "PASS", kTest0, "", ""}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoticeTest, ::testing::Values(std::pair{4, 0}, std::pair{5, 1}));
+
+struct ThreadsCase {
+  const char* name;
+  std::vector<sim::Fault> faults;
+  milliseconds end;  // when the threads end, after the watch starts
+  int stamps;        // the clock readings they take then
+  int notices;
+  RunEnding ending;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ThreadsCase& value, std::ostream* os) {
+  *os << value.name;
+}
+
+// Ends no thread within a run.
+constexpr milliseconds kNever = std::chrono::hours(1);
+
+const ThreadsCase kThreadsCases[] = {
+    {"GoodBoard", {}, milliseconds(1), 2, 0, RunEnding::Completed},
+    {"SlowBoard", {}, seconds(10), 2, 1, RunEnding::Completed},
+    {"EndsPastTheWatchdog", {}, seconds(35), 2, 1, RunEnding::LockUp},
+    {"NeverEnds", {}, kNever, 0, 1, RunEnding::LockUp},
+    // The writer's board is found gone; the reader waits on for words that never come.
+    {"UutGoneWhileWriting",
+     {sim::UnplugFault(kUut, 14)},
+     milliseconds(1),
+     2,
+     0,
+     RunEnding::Disconnection},
+};
+
+// The writer's one line may stand anywhere among the reader's.
+bool IsWriterLine(const std::string& line) {
+  return line.find(" wrote ") != std::string::npos ||
+         line.find(" writing frame ") != std::string::npos;
+}
+
+// What a run gave, with the pane as far as it is the same from run to run: every line when the
+// board passed, else the window thread's lines and the notice (threads given up may queue more).
+RunOutcome Comparable(RunOutcome outcome, const Lines& pane) {
+  Lines lines;
+  for (const auto& line : pane) {
+    const bool kept = outcome.verdict == RunVerdict::Pass ? !IsWriterLine(line)
+                                                          : !IsThreadLine(line) || line == kNotice;
+    if (kept) lines.push_back(line);
+  }
+  outcome.resultPane = lines;
+  return outcome;
+}
+
+RunOutcome RunWithHold(const ThreadsCase& threads, milliseconds hold) {
+  BenchStation bench(IdealBench(sim::kUnderTestProductId, threads.faults));
+  bench.console.runList = {"Test 0"};
+  const std::optional<RunOutcome> outcome =
+      ClickInVirtualTime(bench, {threads.end, threads.stamps, hold}, false);
+  EXPECT_TRUE(outcome.has_value());
+  return outcome ? Comparable(*outcome, bench.Lines()) : RunOutcome{};
+}
+
+class HeldWindowTest
+    : public ::testing::TestWithParam<std::tuple<ThreadsCase, std::chrono::seconds>> {};
+
+// A window loop held for longer than the notice or the watchdog while the threads work changes
+// neither the lines nor the verdict: the threads' own time decides.
+TEST_P(HeldWindowTest, RunIsTheOneWithoutTheHold) {
+  const auto& [threads, hold] = GetParam();
+  const RunOutcome unheld = RunWithHold(threads, milliseconds(0));
+  EXPECT_EQ(std::count(unheld.resultPane.begin(), unheld.resultPane.end(), kNotice),
+            threads.notices);
+  EXPECT_EQ(unheld.ending, threads.ending);
+  const RunOutcome held = RunWithHold(threads, hold);
+  EXPECT_EQ(held.resultPane, unheld.resultPane);
+  EXPECT_TRUE(held == unheld);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldWindowTest,
+                         ::testing::Combine(::testing::ValuesIn(kThreadsCases),
+                                            ::testing::Values(seconds(6), seconds(40))),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "Held" +
+                                  std::to_string(std::get<1>(info.param).count()) + "s";
+                         });
 
 struct LockUpCase {
   const char* name;
