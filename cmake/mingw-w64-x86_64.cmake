@@ -19,9 +19,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 
-# Each build folder has a Wine prefix of its own, made by the first run (about 12 s). No window
-# ever opens: no display, and Wine's own chatter is off. wine-run.sh runs a program again when
-# Wine itself fails to start it.
+# Each build folder has a Wine prefix of its own, made by the first run (about 12 s), or by the
+# build when it puts the tests' stand-in winsqlite3.dll into it (tests/winsqlite3_standin/), whose
+# code Wine finds through WINEDLLPATH. No window ever opens: no display, and Wine's own chatter is
+# off. wine-run.sh runs a program again when Wine itself fails to start it.
 set(CMAKE_CROSSCOMPILING_EMULATOR
     env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDEBUG=-all
+    WINEDLLPATH=${CMAKE_BINARY_DIR}/winsqlite3-standin
     bash ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)

@@ -8,6 +8,7 @@
 #include "records/record_uuid.h"
 #include "records/server/server_store.h"
 #include "records/shown_text.h"
+#include "records/sqlite/sqlite_functions.h"
 #include "records/sqlite/sqlite_record_store.h"
 
 namespace station {
@@ -34,6 +35,11 @@ RunRecordSaver::RunRecordSaver(const RecordsSetup& setup, std::string version, P
     log->Push(LogPane::DetailPane, line);
     std::cerr << line + "\n" << std::flush;
   };
+  // Without SQLite (a Windows without winsqlite3.dll) the runs go on, leaving no records.
+  if (const auto& missing = records::sqlite::LoadedSqlite().problem) {
+    report("Run records not kept: " + *missing);
+    return;
+  }
   if (setup.server) {
     if (const auto unsupported = records::ServerUnsupported()) {
       report("Run records not forwarded: " + *unsupported + "; they stay in the station's file");

@@ -1,12 +1,19 @@
 #include "records/sqlite/sqlite_database.h"
 
-#include <sqlite3.h>
-
 #include <cstdio>
+
+#include "records/sqlite/sqlite_functions.h"
 
 namespace station::records {
 
 namespace {
+
+using namespace sqlite;
+
+// Used only once a connection is open, which needs SQLite loaded.
+const Functions& Api() {
+  return LoadedSqlite().functions;
+}
 
 // "file:" URI of a path, for the immutable flag: '%', '?' and '#' escaped.
 std::string FileUri(const std::string& path) {
@@ -24,16 +31,15 @@ std::string FileUri(const std::string& path) {
 }
 
 void BitOrStep(sqlite3_context* context, int, sqlite3_value** values) {
-  auto* total =
-      static_cast<sqlite3_int64*>(sqlite3_aggregate_context(context, sizeof(sqlite3_int64)));
-  if (total != nullptr && sqlite3_value_type(values[0]) != SQLITE_NULL) {
-    *total |= sqlite3_value_int64(values[0]);
+  auto* total = static_cast<Int64*>(Api().aggregate_context(context, sizeof(Int64)));
+  if (total != nullptr && Api().value_type(values[0]) != kNull) {
+    *total |= Api().value_int64(values[0]);
   }
 }
 
 void BitOrFinal(sqlite3_context* context) {
-  const auto* total = static_cast<sqlite3_int64*>(sqlite3_aggregate_context(context, 0));
-  sqlite3_result_int64(context, total != nullptr ? *total : 0);
+  const auto* total = static_cast<Int64*>(Api().aggregate_context(context, 0));
+  Api().result_int64(context, total != nullptr ? *total : 0);
 }
 
 }  // namespace
@@ -44,60 +50,72 @@ SqliteDatabase::~SqliteDatabase() {
 
 void SqliteDatabase::Close() {
   // Every statement has been finalized by its owner: closing cannot be refused.
-  if (db_ != nullptr) static_cast<void>(sqlite3_close(db_));
+  if (db_ != nullptr) static_cast<void>(Api().close(db_));
   db_ = nullptr;
 }
 
 bool SqliteDatabase::Check(int code) {
-  if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE) return true;
+  if (code == kOk || code == kRow || code == kDone) return true;
   errorCode_ = code & 0xFF;
-  error_ = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+  error_ = db_ != nullptr ? Api().errmsg(db_) : Api().errstr(code);
   return false;
 }
 
-bool SqliteDatabase::Open(const std::string& path, OpenMode mode,
+bool SqliteDatabase::SqliteMissing() {
+  const auto& problem = LoadedSqlite().problem;
+  if (!problem) return false;
+  errorCode_ = kError;
+  error_ = *problem;
+  return true;
+}
+
+bool SqliteDatabase::Open(const std::filesystem::path& file, OpenMode mode,
                           std::chrono::milliseconds busyWait) {
-  int flags = SQLITE_OPEN_READONLY;
+  if (SqliteMissing()) return false;
+  // SQLite takes file names in UTF-8 on every system; on Windows a path's narrow string would be
+  // in the system's code page instead.
+  const std::u8string utf8 = file.u8string();
+  const std::string path(utf8.begin(), utf8.end());
+  int flags = kOpenReadOnly;
   std::string name = path;
-  if (mode == OpenMode::ReadWrite) flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  if (mode == OpenMode::ReadWrite) flags = kOpenReadWrite | kOpenCreate;
   if (mode == OpenMode::Immutable) {
-    flags |= SQLITE_OPEN_URI;
+    flags |= kOpenUri;
     name = FileUri(path);
   }
-  const int code = sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (code != SQLITE_OK) {
+  const int code = Api().open_v2(name.c_str(), &db_, flags | kOpenNoMutex, nullptr);
+  if (code != kOk) {
     errorCode_ = code & 0xFF;
-    error_ = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+    error_ = db_ != nullptr ? Api().errmsg(db_) : Api().errstr(code);
     // A connection is handed back even when opening failed; it is released at once.
-    static_cast<void>(sqlite3_close(db_));
+    static_cast<void>(Api().close(db_));
     db_ = nullptr;
     return false;
   }
-  return Check(sqlite3_busy_timeout(db_, static_cast<int>(busyWait.count()))) &&
-         Check(sqlite3_create_function_v2(db_, "bit_or", 1,
-                                          SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                          nullptr, nullptr, BitOrStep, BitOrFinal, nullptr));
+  return Check(Api().busy_timeout(db_, static_cast<int>(busyWait.count()))) &&
+         Check(Api().create_function_v2(db_, "bit_or", 1, kUtf8 | kDeterministic | kInnocuous,
+                                        nullptr, nullptr, BitOrStep, BitOrFinal, nullptr));
 }
 
 bool SqliteDatabase::Execute(std::string_view sql) {
   const std::string text(sql);
   char* message = nullptr;
-  const int code = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message);
-  sqlite3_free(message);  // the same text stays available from sqlite3_errmsg
+  const int code = Api().exec(db_, text.c_str(), nullptr, nullptr, &message);
+  Api().free(message);  // the same text stays available from sqlite3_errmsg
   return Check(code);
 }
 
 std::int64_t SqliteDatabase::LastInsertId() const {
-  return sqlite3_last_insert_rowid(db_);
+  return Api().last_insert_rowid(db_);
 }
 
 bool SqliteDatabase::ErrorIsDamage() const {
-  return errorCode_ == SQLITE_NOTADB || errorCode_ == SQLITE_CORRUPT;
+  return errorCode_ == kNotADb || errorCode_ == kCorrupt;
 }
 
 bool SqliteDatabase::ErrorIsNoWriting() const {
-  return errorCode_ == SQLITE_CANTOPEN || errorCode_ == SQLITE_READONLY ||
-         errorCode_ == SQLITE_PERM || errorCode_ == SQLITE_AUTH;
+  return errorCode_ == kCantOpen || errorCode_ == kReadOnly || errorCode_ == kPerm ||
+         errorCode_ == kAuth;
 }
 
 Transaction::~Transaction() {
@@ -117,45 +135,45 @@ bool Transaction::Commit() {
 }
 
 int SqliteStatement::ParameterIndex(const char* name) const {
-  return statement_ != nullptr ? sqlite3_bind_parameter_index(statement_, name) : 0;
+  return statement_ != nullptr ? Api().bind_parameter_index(statement_, name) : 0;
 }
 
 SqliteStatement::SqliteStatement(SqliteDatabase& database, std::string_view sql)
     : database_(database) {
-  database_.Check(sqlite3_prepare_v2(database_.db_, sql.data(), static_cast<int>(sql.size()),
-                                     &statement_, nullptr));
+  if (database_.SqliteMissing()) return;
+  database_.Check(Api().prepare_v2(database_.db_, sql.data(), static_cast<int>(sql.size()),
+                                   &statement_, nullptr));
 }
 
 SqliteStatement::~SqliteStatement() {
   // The result repeats the statement's last failure, which was already reported.
-  static_cast<void>(sqlite3_finalize(statement_));
+  if (statement_ != nullptr) static_cast<void>(Api().finalize(statement_));
 }
 
 bool SqliteStatement::Bind(int index, std::int64_t value) {
-  return Prepared() && database_.Check(sqlite3_bind_int64(statement_, index, value));
+  return Prepared() && database_.Check(Api().bind_int64(statement_, index, value));
 }
 
 bool SqliteStatement::Bind(int index, const std::string& text) {
-  return Prepared() &&
-         database_.Check(sqlite3_bind_text(statement_, index, text.data(),
-                                           static_cast<int>(text.size()), SQLITE_TRANSIENT));
+  return Prepared() && database_.Check(Api().bind_text(statement_, index, text.data(),
+                                                       static_cast<int>(text.size()), Transient()));
 }
 
 bool SqliteStatement::BindBlob(int index, const std::string& bytes) {
   return Prepared() &&
-         database_.Check(sqlite3_bind_blob(statement_, index, bytes.data(),
-                                           static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
+         database_.Check(Api().bind_blob(statement_, index, bytes.data(),
+                                         static_cast<int>(bytes.size()), Transient()));
 }
 
 bool SqliteStatement::BindNull(int index) {
-  return Prepared() && database_.Check(sqlite3_bind_null(statement_, index));
+  return Prepared() && database_.Check(Api().bind_null(statement_, index));
 }
 
 SqliteStatement::Step SqliteStatement::Next() {
   if (!Prepared()) return Step::Failed;
-  const int code = sqlite3_step(statement_);
-  if (code == SQLITE_ROW) return Step::Row;
-  if (code == SQLITE_DONE) return Step::Done;
+  const int code = Api().step(statement_);
+  if (code == kRow) return Step::Row;
+  if (code == kDone) return Step::Done;
   database_.Check(code);
   return Step::Failed;
 }
@@ -165,21 +183,21 @@ bool SqliteStatement::Run() {
 }
 
 bool SqliteStatement::Reset() {
-  return Prepared() && database_.Check(sqlite3_reset(statement_)) &&
-         database_.Check(sqlite3_clear_bindings(statement_));
+  return Prepared() && database_.Check(Api().reset(statement_)) &&
+         database_.Check(Api().clear_bindings(statement_));
 }
 
 bool SqliteStatement::IsNull(int column) const {
-  return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+  return Api().column_type(statement_, column) == kNull;
 }
 
 std::int64_t SqliteStatement::Int(int column) const {
-  return sqlite3_column_int64(statement_, column);
+  return Api().column_int64(statement_, column);
 }
 
 std::string SqliteStatement::Text(int column) const {
-  const void* bytes = sqlite3_column_blob(statement_, column);
-  const int size = sqlite3_column_bytes(statement_, column);
+  const void* bytes = Api().column_blob(statement_, column);
+  const int size = Api().column_bytes(statement_, column);
   if (bytes == nullptr || size <= 0) return {};
   return std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
 }

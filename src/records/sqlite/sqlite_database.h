@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,7 +81,7 @@ class SqliteDatabase {
 
   // Every connection has the aggregate bit_or(x), the bitwise OR of its rows (0 without any), as
   // PostgreSQL has it.
-  [[nodiscard]] bool Open(const std::string& path, OpenMode mode,
+  [[nodiscard]] bool Open(const std::filesystem::path& file, OpenMode mode,
                           std::chrono::milliseconds busyWait = kDefaultBusyWait);
   bool IsOpen() const { return db_ != nullptr; }
   // Closes the connection (every statement finalized first); Open may be called again.
@@ -100,6 +101,8 @@ class SqliteDatabase {
  private:
   friend class SqliteStatement;
   bool Check(int code);
+  // True (and the failure kept) when this program has no SQLite to call.
+  bool SqliteMissing();
 
   sqlite3* db_ = nullptr;
   friend class Transaction;

@@ -12,8 +12,7 @@ std::string OpenForMarks(SqliteDatabase& db, const std::filesystem::path& file,
                          std::chrono::milliseconds busyWait) {
   std::error_code ignored;
   if (!std::filesystem::is_regular_file(file, ignored)) return file.string() + ": no such file";
-  if (!db.Open(file.string(), OpenMode::ReadWrite, busyWait))
-    return file.string() + ": " + db.Error();
+  if (!db.Open(file, OpenMode::ReadWrite, busyWait)) return file.string() + ": " + db.Error();
   const SchemaResult schema = PrepareForWriting(db);
   if (schema.check == SchemaCheck::Failed) return file.string() + ": " + schema.error;
   return {};

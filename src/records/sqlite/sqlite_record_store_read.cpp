@@ -98,7 +98,7 @@ std::string ReadFailure(const SqliteDatabase& db, const std::filesystem::path& f
 }
 
 bool OpenChecked(Reader& reader, const std::filesystem::path& file, OpenMode mode) {
-  if (!reader.db.Open(file.string(), mode)) {
+  if (!reader.db.Open(file, mode)) {
     reader.failure = ReadFailure(reader.db, file);
     return false;
   }

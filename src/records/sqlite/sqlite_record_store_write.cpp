@@ -115,7 +115,7 @@ WriteAttempt WriteTo(const std::filesystem::path& file, const std::vector<RunRec
     return WriteAttempt{
         damaged ? WriteOutcome::Damaged : WriteOutcome::Failed, {}, file.string() + ": " + message};
   };
-  if (!db.Open(file.string(), OpenMode::ReadWrite, busyWait)) {
+  if (!db.Open(file, OpenMode::ReadWrite, busyWait)) {
     return failed(db.Error(), db.ErrorIsDamage());
   }
   const SchemaResult schema = PrepareForWriting(db, quickCheck);

@@ -16,6 +16,7 @@
 #include "records/report/report_page.h"
 #include "records/server/server_store.h"
 #include "records/shown_text.h"
+#include "records/sqlite/sqlite_functions.h"
 #include "records/sqlite/sqlite_record_store.h"
 #include "records/tool/record_export.h"
 #include "records/tool/record_stats.h"
@@ -504,6 +505,11 @@ int RunRecordsTool(const std::vector<std::string>& args, const std::string& defa
   const std::string db = where->server ? std::string() : where->db.value_or(defaultDb);
   if (const auto problem = WhereProblem(*where, db, args.size())) {
     return UsageError(*problem, err);
+  }
+  // A Windows without winsqlite3.dll: no records file can be opened at all.
+  if (const auto& missing = sqlite::LoadedSqlite().problem; missing && !where->server) {
+    err << kProgram << ": records files cannot be read or written: " << *missing << '\n';
+    return kExitFileProblem;
   }
   Source source = OpenSource(db, where->server, err);
   const std::string& command = args[where->command];
