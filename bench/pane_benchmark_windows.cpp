@@ -37,6 +37,23 @@ double PrivateMb() {
   return static_cast<double>(counters.PrivateUsage) / 1e6;
 }
 
+// The bytes allocated on every heap of the process: where Wine leaves the private bytes unchanged,
+// this still sees what the pane holds.
+double HeapMb() {
+  std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr));
+  heaps.resize(GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()));
+  std::size_t bytes = 0;
+  for (HANDLE heap : heaps) {
+    if (!HeapLock(heap)) continue;
+    PROCESS_HEAP_ENTRY entry{};
+    while (HeapWalk(heap, &entry)) {
+      if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) bytes += entry.cbData;
+    }
+    static_cast<void>(HeapUnlock(heap));  // locked just above by this thread
+  }
+  return static_cast<double>(bytes) / 1e6;
+}
+
 // The window that holds the pane, as the station's main window does: it flushes the log's queue
 // when the queue's notifier posts.
 struct Host {
@@ -90,8 +107,9 @@ struct Host {
 };
 
 struct Figures {
-  Stretch total;
-  Stretch longest;  // the longest single message
+  Stretch total;     // over the whole feed
+  Stretch longest;   // the longest single message
+  Stretch painting;  // of which in WM_PAINT
 };
 
 // Handles every message waiting, paints included, timing each.
@@ -102,8 +120,10 @@ void Pump(Figures& figures) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
     const Stretch took = watch.Read();
-    figures.total.cpuMs += took.cpuMs;
-    figures.total.wallMs += took.wallMs;
+    if (message.message == WM_PAINT) {
+      figures.painting.cpuMs += took.cpuMs;
+      figures.painting.wallMs += took.wallMs;
+    }
     figures.longest.cpuMs = std::max(figures.longest.cpuMs, took.cpuMs);
     figures.longest.wallMs = std::max(figures.longest.wallMs, took.wallMs);
   }
@@ -111,12 +131,15 @@ void Pump(Figures& figures) {
 
 Figures FeedRuns(Host& host, const std::vector<std::string>& frames, int runs) {
   Figures figures;
+  // One stopwatch over the whole feed: the thread's clock may tick coarsely (10 ms under Wine).
+  const Stopwatch watch;
   for (int r = 0; r < runs; ++r) {
     for (const std::string& frame : frames) {
       host.log->LogDetailFromThread(frame);
       Pump(figures);
     }
   }
+  figures.total = watch.Read();
   return figures;
 }
 
@@ -134,9 +157,11 @@ void Print(const char* what, Stretch stretch) {
 
 void Scenario(const std::vector<std::string>& frames, int runs) {
   const double before = PrivateMb();
+  const double heapBefore = HeapMb();
   Host host;
   const Figures figures = FeedRuns(host, frames, runs);
   const double after = PrivateMb();
+  const double heapAfter = HeapMb();
   // The text the pane holds, its breaks as the station writes them (CR LF).
   std::size_t held = 0;
   for (int line = 0; line < host.pane->LineCount(); ++line)
@@ -146,8 +171,12 @@ void Scenario(const std::vector<std::string>& frames, int runs) {
               host.pane->LineCount(), static_cast<double>(held) / 1e6);
   Print("window thread, all messages", figures.total);
   Print("longest single message", figures.longest);
+  Print("painting, summed", figures.painting);
+  const double text = static_cast<double>(held) / 1e6;
   std::printf("  %-34s %9.1f MB  (%.2f x the text held)\n", "private bytes added", after - before,
-              (after - before) / (static_cast<double>(held) / 1e6));
+              (after - before) / text);
+  std::printf("  %-34s %9.1f MB  (%.2f x the text held)\n", "heap bytes added",
+              heapAfter - heapBefore, (heapAfter - heapBefore) / text);
   if (runs == 1) return;
   Print("Select All (Ctrl+A)", Timed(host, WM_COMMAND, win32::kPaneSelectAll));
   Print("Copy (WM_COPY)", Timed(host, WM_COPY, 0));
