@@ -20,7 +20,7 @@
 
 #include "heap_usage.h"
 #include "log/memory_pane.h"
-#include "thread_cpu_time.h"
+#include "verbose_run.h"
 #include "window_qt/main_form.h"
 #include "window_qt/main_form_controls.h"
 #include "window_qt/main_form_fonts.h"
@@ -30,57 +30,9 @@
 namespace station::bench {
 namespace {
 
-// A verbose run: four stream tests of four frames, each frame one queued text of a head line and
-// one comparison line for each of its 8192 words (about 131,000 lines, 4 MB).
-constexpr int kFramesPerRun = 16;
-constexpr int kWordsPerFrame = 8192;
-
-using Clock = std::chrono::steady_clock;
-
-// The window thread's CPU time and the wall clock over one stretch of work.
-struct Stretch {
-  double cpuMs = 0;
-  double wallMs = 0;
-};
-
-class Stopwatch {
- public:
-  Stretch Read() const {
-    return {ThreadCpuMs() - cpuStart_,
-            std::chrono::duration<double, std::milli>(Clock::now() - wallStart_).count()};
-  }
-
- private:
-  double cpuStart_ = ThreadCpuMs();
-  Clock::time_point wallStart_ = Clock::now();
-};
-
 void Report(benchmark::State& state, const std::string& name, Stretch stretch) {
   state.counters[name + "_ms"] = stretch.cpuMs;
   state.counters[name + "_wall_ms"] = stretch.wallMs;
-}
-
-std::vector<std::string> VerboseRunFrames() {
-  std::vector<std::string> frames;
-  char word[64];
-  for (int f = 0; f < kFramesPerRun; ++f) {
-    std::string text = "    StreamFrame read 16384 from REFERENCE board\r\n";
-    for (int w = 0; w < kWordsPerFrame; ++w) {
-      const int index = (f % 4) * kWordsPerFrame + w;
-      std::snprintf(word, sizeof word, "@%04X got %04X expected %04X\r\n", index, index & 0xFFFF,
-                    index & 0xFFFF);
-      text += word;
-    }
-    frames.push_back(std::move(text));
-  }
-  return frames;
-}
-
-// The text as the station writes it: one byte a character, line breaks included.
-std::size_t TextBytes(const std::vector<std::string>& frames) {
-  std::size_t bytes = 0;
-  for (const std::string& frame : frames) bytes += frame.size() + 2;
-  return bytes;
 }
 
 // The detail pane as the window has it.

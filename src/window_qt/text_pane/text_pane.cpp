@@ -10,18 +10,15 @@
 
 namespace station {
 
-std::string EarlierLinesRemovedNotice(std::uint64_t removed) {
-  return "(earlier lines removed: " + std::to_string(removed) + ")";
-}
-
 TextPane::TextPane(QWidget* parent, Options options)
-    : QAbstractScrollArea(parent), options_(options) {
+    : QAbstractScrollArea(parent),
+      editor_({.readOnly = options.readOnly, .maxLines = options.maxLines}) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   verticalScrollBar()->setSingleStep(1);
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
-  setAttribute(Qt::WA_InputMethodEnabled, !options_.readOnly);
+  setAttribute(Qt::WA_InputMethodEnabled, !options.readOnly);
   textOption_.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   dragScroll_ = new QTimer(this);
   dragScroll_->setObjectName(QStringLiteral("dragScroll"));
@@ -30,7 +27,7 @@ TextPane::TextPane(QWidget* parent, Options options)
 }
 
 std::string TextPane::Line(int index) const {
-  return store_.Line(index);
+  return editor_.Store().Line(index);
 }
 
 int TextPane::TopLine() const {
@@ -38,9 +35,10 @@ int TextPane::TopLine() const {
 }
 
 void TextPane::DoAppendLines(const std::vector<std::string>& lines) {
-  if (lines.empty()) return;
-  for (const std::string& line : lines) store_.Append(line);
-  DropOldestLines();
+  const EditResult result = editor_.AppendLines(lines);
+  if (result == EditResult::Nothing) return;
+  // Past the limit every line moved up: a line index taken before no longer names its line.
+  if (result == EditResult::Renumbered) Renumbered();
   UpdateScrollRange();
   ScrollToEnd();
   viewport()->update();
@@ -48,61 +46,26 @@ void TextPane::DoAppendLines(const std::vector<std::string>& lines) {
 
 void TextPane::DoAppendToLine(int index, const std::string& text) {
   if (index < 0 || index >= LineCount()) return;
-  store_.Insert(index, store_.Length(index), text);
+  editor_.AppendToLine(index, text);
   UpdateScrollRange();
   viewport()->update();
 }
 
 void TextPane::DoClear() {
-  store_.Clear();
-  removedLines_ = 0;
-  noticeShown_ = false;
-  cursor_ = anchor_ = TextPosition{};
-  history_.Forget();
+  editor_.Clear();
   columnX_.reset();
   UpdateScrollRange();
   viewport()->update();
   SelectionChanged();
 }
 
-void TextPane::DropOldestLines() {
-  if (options_.maxLines <= 0 || LineCount() <= options_.maxLines) return;
-  const int before = LineCount();
-  // The notice takes one line of the limit; an earlier notice is replaced, not counted.
-  if (noticeShown_) store_.RemoveFront(1);
-  const int excess = LineCount() - (options_.maxLines - 1);
-  store_.RemoveFront(excess);
-  removedLines_ += static_cast<std::uint64_t>(excess);
-  store_.Prepend(EarlierLinesRemovedNotice(removedLines_));
-  noticeShown_ = true;
-  // Every line moved up: a line index taken before no longer names its line.
-  Renumbered();
-  ShiftPositions(before - LineCount());
-}
-
-void TextPane::ShiftPositions(int removedFront) {
-  for (TextPosition* p : {&cursor_, &anchor_}) {
-    p->line -= removedFront;
-    if (p->line < 1) *p = TextPosition{};  // its line is gone
-  }
-  history_.LinesRemovedFromFront(removedFront);
-}
-
 QString TextPane::SelectedText() const {
-  if (!HasSelection()) return {};
-  const TextPosition from = std::min(anchor_, cursor_);
-  const TextPosition to = std::max(anchor_, cursor_);
-  std::string text;
   // The clipboard gives each platform its own line breaks.
-  store_.AppendText(text, from.line, static_cast<std::size_t>(from.column), to.line,
-                    static_cast<std::size_t>(to.column), '\n');
-  return FromWindows1252(text);
+  return HasSelection() ? FromWindows1252(editor_.SelectedText('\n')) : QString();
 }
 
 void TextPane::SelectAll() {
-  anchor_ = TextPosition{};
-  cursor_ = store_.EndPosition();
-  history_.CloseStep();
+  editor_.SelectAll();
   viewport()->update();
   SelectionChanged();
 }

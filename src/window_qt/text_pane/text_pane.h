@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "log/line_store.h"
 #include "log/pane.h"
-#include "log/text_pane_history.h"
+#include "log/text_pane_editor.h"
 
 class QMenu;
 class QMimeData;
@@ -22,9 +21,6 @@ class QTextLayout;
 class QTimer;
 
 namespace station {
-
-// The first line of a pane that dropped its oldest lines.
-std::string EarlierLinesRemovedNotice(std::uint64_t removed);
 
 class TextPane final : public QAbstractScrollArea, public Pane {
   Q_OBJECT
@@ -36,22 +32,22 @@ class TextPane final : public QAbstractScrollArea, public Pane {
   };
   explicit TextPane(QWidget* parent, Options options);
 
-  int LineCount() const override { return store_.Count(); }
+  int LineCount() const override { return editor_.LineCount(); }
   std::string Line(int index) const override;
 
-  bool IsReadOnly() const { return options_.readOnly; }
-  int MaxLines() const { return options_.maxLines; }
+  bool IsReadOnly() const { return editor_.IsReadOnly(); }
+  int MaxLines() const { return editor_.MaxLines(); }
   int TopLine() const;  // the first line in view
-  TextPosition Cursor() const { return cursor_; }
-  bool HasSelection() const { return anchor_ != cursor_; }
+  TextPosition Cursor() const { return editor_.Cursor(); }
+  bool HasSelection() const { return editor_.HasSelection(); }
   QString SelectedText() const;
   void SelectAll();
   void Copy() const;
   void Cut();
   void Paste();
   void DeleteSelection();
-  bool CanUndo() const { return !options_.readOnly && history_.CanUndo(); }
-  bool CanRedo() const { return !options_.readOnly && history_.CanRedo(); }
+  bool CanUndo() const { return editor_.CanUndo(); }
+  bool CanRedo() const { return editor_.CanRedo(); }
   void Undo();
   void Redo();
   // The menu of a right click or the Menu key, its items enabled as they apply now; the caller
@@ -103,19 +99,13 @@ class TextPane final : public QAbstractScrollArea, public Pane {
   bool EditKey(const QKeyEvent& event);
   bool HistoryKey(const QKeyEvent& event);
   void MoveCursor(TextPosition to, bool select);
-  TextPosition Clamped(TextPosition p) const { return store_.Clamped(p); }
-  TextPosition WordLeft(TextPosition p) const;
-  TextPosition WordRight(TextPosition p) const;
+  TextPosition Clamped(TextPosition p) const { return editor_.Store().Clamped(p); }
 
   // Edits, each one step of the history (text_pane_edit.cpp).
   void InsertText(const QString& text, EditKind kind);
-  void Replace(TextPosition from, TextPosition to, const TextSpan& text, EditKind kind);
-  TextPosition Apply(TextPosition from, TextPosition to, const TextSpan& text);
-  void ApplyStep(const std::optional<TextEdit>& edit);
-  void AfterEdit();
+  void AfterEdit(EditResult result);
 
   // The mouse (text_pane_mouse.cpp).
-  enum class SelectBy { Character, Word, Line };
   void SelectUnits(TextPosition at, bool extend);
   void DragScrollStep();
 
@@ -123,27 +113,16 @@ class TextPane final : public QAbstractScrollArea, public Pane {
   void SelectionChanged();
   void PastePrimary(QPoint at);
 
-  // The limit (text_pane.cpp).
-  void DropOldestLines();
-  void ShiftPositions(int removedFront);
-
-  Options options_;
-  LineStore store_;
+  TextPaneEditor editor_;
   QTextOption textOption_;
-  TextPosition cursor_;
-  TextPosition anchor_;
-  TextPaneHistory history_;
   std::optional<qreal> columnX_;  // where Up and Down keep the cursor, across shorter lines
   SelectBy selectBy_ = SelectBy::Character;
-  TextPosition unitFrom_, unitTo_;  // the word or line first selected by a double or triple click
   quint64 doubleClickTime_ = 0;
   QPoint doubleClickAt_;
   bool doubleClicked_ = false;
   QTimer* dragScroll_ = nullptr;  // scrolls on while a drag is held past the edge
   QPoint dragAt_;
-  QPointer<QMimeData> primary_;     // what this pane offers as the primary selection
-  std::uint64_t removedLines_ = 0;  // since the last clear
-  bool noticeShown_ = false;        // line 0 is the notice
+  QPointer<QMimeData> primary_;  // what this pane offers as the primary selection
 };
 
 }  // namespace station

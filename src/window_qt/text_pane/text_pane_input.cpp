@@ -8,66 +8,33 @@
 #include <algorithm>
 #include <limits>
 
-#include "log/text_pane_words.h"
 #include "window_qt/text_pane/text_pane.h"
 
 namespace station {
 
 void TextPane::MoveCursor(TextPosition to, bool select) {
-  cursor_ = Clamped(to);
-  if (!select) anchor_ = cursor_;
-  history_.CloseStep();
+  editor_.MoveCursor(to, select);
   EnsureCursorVisible();
   viewport()->update();
   SelectionChanged();
-}
-
-TextPosition TextPane::WordLeft(TextPosition p) const {
-  p = Clamped(p);
-  if (p.column == 0) return p.line > 0 ? Clamped({p.line - 1, std::numeric_limits<int>::max()}) : p;
-  return {p.line, PreviousWordStart(store_.Line(p.line), p.column)};
-}
-
-TextPosition TextPane::WordRight(TextPosition p) const {
-  p = Clamped(p);
-  if (LineCount() == 0) return p;
-  if (p.column == static_cast<int>(store_.Length(p.line))) {
-    return p.line + 1 < LineCount() ? TextPosition{p.line + 1, 0} : p;
-  }
-  return {p.line, NextWordStart(store_.Line(p.line), p.column)};
 }
 
 bool TextPane::MoveKey(const QKeyEvent& event) {
   const bool select = event.modifiers() & Qt::ShiftModifier;
   const bool control = event.modifiers() & Qt::ControlModifier;
   constexpr int kEnd = std::numeric_limits<int>::max();
-  const TextPosition at = Clamped(cursor_);
+  const StepBy by = control ? StepBy::Word : StepBy::Character;
+  const TextPosition at = Clamped(Cursor());
   TextPosition to = at;
   // Up and Down keep the column the cursor had before it met a shorter line.
   const bool vertical = event.key() == Qt::Key_Up || event.key() == Qt::Key_Down;
   const qreal x = columnX_.value_or(vertical ? CursorX(at) : 0);
   switch (event.key()) {
     case Qt::Key_Left:
-      if (control) {
-        to = WordLeft(at);
-      } else if (!select && HasSelection()) {
-        to = std::min(anchor_, cursor_);  // a selection collapses to its start
-      } else {
-        to = at.column > 0 ? TextPosition{at.line, at.column - 1}
-                           : TextPosition{at.line - 1, at.line > 0 ? kEnd : 0};
-      }
+      to = editor_.Left(by, select);
       break;
     case Qt::Key_Right:
-      if (control) {
-        to = WordRight(at);
-      } else if (!select && HasSelection()) {
-        to = std::max(anchor_, cursor_);
-      } else {
-        to = at.column < (LineCount() > 0 ? static_cast<int>(store_.Length(at.line)) : 0) ||
-                     at.line + 1 >= LineCount()
-                 ? TextPosition{at.line, at.column + 1}
-                 : TextPosition{at.line + 1, 0};
-      }
+      to = editor_.Right(by, select);
       break;
     case Qt::Key_Up:
       to = RowAbove(at, x);
@@ -102,38 +69,18 @@ bool TextPane::MoveKey(const QKeyEvent& event) {
 }
 
 bool TextPane::EditKey(const QKeyEvent& event) {
-  if (options_.readOnly) return false;
-  const bool control = event.modifiers() & Qt::ControlModifier;
+  if (IsReadOnly()) return false;
+  const StepBy by = event.modifiers() & Qt::ControlModifier ? StepBy::Word : StepBy::Character;
   switch (event.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       InsertText(QStringLiteral("\n"), EditKind::Other);
       return true;
     case Qt::Key_Backspace:
-      if (!HasSelection()) {
-        const TextPosition at = Clamped(cursor_);
-        Replace(control ? WordLeft(at)
-                : at.column > 0 || at.line == 0
-                    ? TextPosition{at.line, at.column - 1}
-                    : TextPosition{at.line - 1, std::numeric_limits<int>::max()},
-                at, {}, EditKind::Other);
-        return true;
-      }
-      DeleteSelection();
+      AfterEdit(editor_.Backspace(by));
       return true;
     case Qt::Key_Delete:
-      if (!HasSelection()) {
-        const TextPosition at = Clamped(cursor_);
-        const bool atLineEnd =
-            LineCount() == 0 || at.column >= static_cast<int>(store_.Length(at.line));
-        Replace(at,
-                control     ? WordRight(at)
-                : atLineEnd ? (at.line + 1 < LineCount() ? TextPosition{at.line + 1, 0} : at)
-                            : TextPosition{at.line, at.column + 1},
-                {}, EditKind::Other);
-        return true;
-      }
-      DeleteSelection();
+      AfterEdit(editor_.Delete(by));
       return true;
     default:
       break;

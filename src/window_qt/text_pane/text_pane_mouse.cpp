@@ -11,37 +11,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "log/text_pane_words.h"
 #include "window_qt/text_pane/text_pane.h"
 
 namespace station {
 
 void TextPane::SelectUnits(TextPosition at, bool extend) {
-  at = Clamped(at);
-  TextPosition from = at;
-  TextPosition to = at;
-  if (selectBy_ == SelectBy::Word && LineCount() > 0) {
-    const auto [first, last] = WordAround(store_.Line(at.line), at.column);
-    from = {at.line, first};
-    to = {at.line, last};
-  } else if (selectBy_ == SelectBy::Line && LineCount() > 0) {
-    // The whole line with its break, as a triple click in an edit box takes it.
-    from = {at.line, 0};
-    to = at.line + 1 < LineCount() ? TextPosition{at.line + 1, 0}
-                                   : Clamped({at.line, std::numeric_limits<int>::max()});
-  }
-  if (!extend) {
-    unitFrom_ = from;
-    unitTo_ = to;
-  }
-  // A drag after a double or triple click extends by whole words or lines.
-  if (from < unitFrom_) {
-    anchor_ = unitTo_;
-    cursor_ = from;
-  } else {
-    anchor_ = unitFrom_;
-    cursor_ = std::max(to, unitTo_);
-  }
+  editor_.SelectUnits(at, selectBy_, extend);
   EnsureCursorVisible();
   viewport()->update();
   SelectionChanged();
@@ -87,7 +62,7 @@ void TextPane::mouseMoveEvent(QMouseEvent* event) {
   if (outside && !dragScroll_->isActive()) dragScroll_->start();
   if (!outside) dragScroll_->stop();
   if (selectBy_ == SelectBy::Character) {
-    cursor_ = PositionAt(dragAt_);
+    editor_.DragTo(PositionAt(dragAt_));
     viewport()->update();
   } else {
     SelectUnits(PositionAt(dragAt_), true);
@@ -103,7 +78,7 @@ void TextPane::DragScrollStep() {
   // The selection reaches the last row wholly in view, or the first.
   const QPoint inside(dragAt_.x(), std::clamp(dragAt_.y(), 0, LastWholeRowY()));
   if (selectBy_ == SelectBy::Character) {
-    cursor_ = PositionAt(inside);
+    editor_.DragTo(PositionAt(inside));
     viewport()->update();
   } else {
     SelectUnits(PositionAt(inside), true);
@@ -118,7 +93,7 @@ void TextPane::mouseReleaseEvent(QMouseEvent* event) {
 
 QMenu* TextPane::CreateContextMenu() {
   auto* menu = new QMenu(this);
-  const bool editable = !options_.readOnly;
+  const bool editable = !IsReadOnly();
   const auto add = [menu](const QString& text, QKeySequence keys, bool enabled, auto slot) {
     QAction* action = menu->addAction(text, slot);
     action->setShortcut(keys);
@@ -135,9 +110,7 @@ QMenu* TextPane::CreateContextMenu() {
   add(tr("&Delete"), QKeySequence::Delete, editable && HasSelection(),
       [this] { DeleteSelection(); });
   menu->addSeparator();
-  const bool allSelected = std::min(anchor_, cursor_) == TextPosition{} &&
-                           std::max(anchor_, cursor_) == store_.EndPosition();
-  add(tr("Select &All"), QKeySequence::SelectAll, LineCount() > 0 && !allSelected,
+  add(tr("Select &All"), QKeySequence::SelectAll, LineCount() > 0 && !editor_.AllSelected(),
       [this] { SelectAll(); });
   return menu;
 }

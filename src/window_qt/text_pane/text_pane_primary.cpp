@@ -45,10 +45,10 @@ void TextPane::SelectionChanged() {
 
 void TextPane::PastePrimary(QPoint at) {
   QClipboard* clipboard = QApplication::clipboard();
-  if (options_.readOnly || !clipboard->supportsSelection()) return;
+  if (IsReadOnly() || !clipboard->supportsSelection()) return;
   // Taken before the click moves the cursor: the text may be this pane's own selection.
   const QString text = clipboard->text(QClipboard::Selection);
-  cursor_ = anchor_ = PositionAt(at);
+  editor_.MoveCursor(PositionAt(at), false);
   if (!text.isEmpty()) InsertText(text, EditKind::Other);
 }
 

@@ -22,7 +22,7 @@ constexpr char16_t kReturnPicture = 0x240D;
 }  // namespace
 
 QString TextPane::DisplayText(int line) const {
-  QString text = FromWindows1252(store_.Line(line));
+  QString text = FromWindows1252(editor_.Store().Line(line));
   text.replace(QChar('\n'), QChar(kLinefeedPicture));
   text.replace(QChar('\r'), QChar(kReturnPicture));
   return text;
@@ -87,18 +87,19 @@ void TextPane::ScrollToEnd() {
 
 void TextPane::EnsureCursorVisible() {
   QScrollBar* bar = verticalScrollBar();
-  if (cursor_.line < bar->value()) {
-    bar->setValue(cursor_.line);
+  const TextPosition cursor = Cursor();
+  if (cursor.line < bar->value()) {
+    bar->setValue(cursor.line);
     return;
   }
   // The top line at which the cursor's line is the last one wholly in view.
   int rows = 0;
-  int top = cursor_.line;
+  int top = cursor.line;
   for (; top >= 0; --top) {
     rows += Rows(top);
     if (rows > VisibleRows()) break;
   }
-  bar->setValue(std::max(bar->value(), std::min(top + 1, cursor_.line)));
+  bar->setValue(std::max(bar->value(), std::min(top + 1, cursor.line)));
 }
 
 void TextPane::resizeEvent(QResizeEvent* event) {
@@ -127,8 +128,9 @@ void TextPane::paintEvent(QPaintEvent*) {
   const QPalette& colours = palette();
   painter.fillRect(viewport()->rect(), colours.base());
   painter.setPen(colours.color(QPalette::Text));
-  const TextPosition from = std::min(anchor_, cursor_);
-  const TextPosition to = std::max(anchor_, cursor_);
+  const TextPosition from = editor_.SelectionStart();
+  const TextPosition to = editor_.SelectionEnd();
+  const TextPosition cursor = Cursor();
   QTextCharFormat selected;
   selected.setBackground(colours.highlight());
   selected.setForeground(colours.highlightedText());
@@ -154,7 +156,7 @@ void TextPane::paintEvent(QPaintEvent*) {
                               fontMetrics().horizontalAdvance(QChar(' ')), rowHeight),
                        colours.highlight());
     }
-    if (hasFocus() && line == cursor_.line) layout.drawCursor(&painter, at, cursor_.column, 1);
+    if (hasFocus() && line == cursor.line) layout.drawCursor(&painter, at, cursor.column, 1);
     y += rows * rowHeight;
   }
   if (hasFocus() && LineCount() == 0) {
@@ -163,17 +165,18 @@ void TextPane::paintEvent(QPaintEvent*) {
 }
 
 QPoint TextPane::CursorPoint() const {
+  const TextPosition cursor = Cursor();
   const int rowHeight = RowHeight();
   int y = kMargin;
-  for (int line = TopLine(); line < cursor_.line && y < viewport()->height(); ++line) {
+  for (int line = TopLine(); line < cursor.line && y < viewport()->height(); ++line) {
     y += Rows(line) * rowHeight;
   }
-  if (cursor_.line < TopLine() || LineCount() == 0) return {kMargin, kMargin + rowHeight};
+  if (cursor.line < TopLine() || LineCount() == 0) return {kMargin, kMargin + rowHeight};
   QTextLayout layout;
-  LayOut(layout, cursor_.line);
-  const QTextLine row = layout.lineForTextPosition(cursor_.column);
+  LayOut(layout, cursor.line);
+  const QTextLine row = layout.lineForTextPosition(cursor.column);
   if (!row.isValid()) return {kMargin, y + rowHeight};
-  return {kMargin + static_cast<int>(row.cursorToX(cursor_.column)),
+  return {kMargin + static_cast<int>(row.cursorToX(cursor.column)),
           std::min(y + (row.lineNumber() + 1) * rowHeight, viewport()->height())};
 }
 
