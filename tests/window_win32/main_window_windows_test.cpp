@@ -201,7 +201,13 @@ constexpr struct {
 HWND Tab(const Program& program, HWND from) {
   program.Key(from, VK_TAB);
   HWND focus = from;
-  WaitFor([&] { return (focus = FocusOf(program.Window())) != from; }, kStepLimit);
+  // Between the two controls the focus may be nowhere for a moment.
+  WaitFor(
+      [&] {
+        focus = FocusOf(program.Window());
+        return focus != from && focus != nullptr && focus != program.Window();
+      },
+      kStepLimit);
   return focus;
 }
 
