@@ -92,10 +92,10 @@ class CaptionMeasure {
   int Button(Control control) const {
     return Text(CaptionOf(control)) + 6 * GetSystemMetrics(SM_CXEDGE);
   }
-  // The box, and the gap between it and the caption.
+  // The box, the gap between it and the caption, and the focus rectangle around the caption.
   int CheckBox(Control control) const {
     return Text(CaptionOf(control)) + GetSystemMetrics(SM_CXMENUCHECK) +
-           3 * GetSystemMetrics(SM_CXEDGE);
+           4 * GetSystemMetrics(SM_CXEDGE);
   }
 
  private:
