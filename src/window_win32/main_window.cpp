@@ -131,6 +131,9 @@ MainWindow::MainWindow(WindowSetup setup) : setup_(std::move(setup)), fonts_(Mak
                             CW_USEDEFAULT, CW_USEDEFAULT, outer.cx, outer.cy, nullptr, nullptr,
                             instance, nullptr);
   c_ = BuildMainWindowControls(window_, fonts_);
+  // The left column may have grown for its captions; the panes keep their design widths.
+  const SIZE fitted = OuterSize(DesignClientSize(c_));
+  SetWindowPos(window_, nullptr, 0, 0, fitted.cx, fitted.cy, SWP_NOMOVE | SWP_NOZORDER);
   resultPane_ = std::make_unique<EditPane>(c_.ResultMemo);
   detailPane_ = std::make_unique<LinePane>(
       c_.Memo1, fonts_.pane, std::vector<std::string>{std::string(CaptionOf(Caption::DetailPane))},
@@ -249,8 +252,16 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETMINMAXINFO: {
       auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-      const SIZE outer = OuterSize(MinimumClientSize());
+      const SIZE outer = OuterSize(MinimumClientSize(c_));
       limits->ptMinTrackSize = {outer.cx, outer.cy};
+      return 0;
+    }
+    case WM_NEXTDLGCTL: {
+      // A multi-line edit hands Tab to its parent as to a dialog: the focus moves on as there.
+      HWND next = LOWORD(lParam) != 0
+                      ? reinterpret_cast<HWND>(wParam)
+                      : GetNextDlgTabItem(window_, GetFocus(), wParam != 0 ? TRUE : FALSE);
+      if (next != nullptr) SetFocus(next);
       return 0;
     }
     case WM_CLOSE: {
@@ -560,7 +571,7 @@ LRESULT MainWindow::StaticColours(HDC dc, HWND control) {
   MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&at), 2);
   wchar_t type[16] = {};
   GetClassNameW(control, type, 16);
-  const bool onPanel = at.top >= kBlurbTop && at.left < kLeftColumnWidth;
+  const bool onPanel = at.top >= kBlurbTop && at.left < c_.leftWidth;
   const bool isButton = lstrcmpiW(type, WC_BUTTONW) == 0;
   SetTextColor(dc, GetSysColor(IsWindowEnabled(control) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
   if (onPanel && !isButton) {
@@ -578,14 +589,14 @@ void MainWindow::Paint() {
   HDC dc = BeginPaint(window_, &paint);
   RECT client{};
   GetClientRect(window_, &client);
-  const RECT panel{0, kBlurbTop, kLeftColumnWidth, client.bottom};
+  const RECT panel{0, kBlurbTop, c_.leftWidth, client.bottom};
   FillRect(dc, &panel, GetSysColorBrush(COLOR_HIGHLIGHT));
   // The instruction text, centred in its band between the controls.
   const HGDIOBJ old = SelectObject(dc, fonts_.window);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   const std::wstring blurb = FromUtf8(CaptionOf(Caption::Blurb));
-  const RECT band = BlurbTextRect();
+  const RECT band = BlurbTextRect(c_);
   RECT measured = band;
   DrawTextW(dc, blurb.c_str(), -1, &measured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
   const LONG textHeight = measured.bottom - measured.top;

@@ -52,21 +52,26 @@ struct MainWindowControls {
   HWND ClearUutFIFO = nullptr;
   HWND ResultMemo = nullptr;
   HWND Memo1 = nullptr;
+  // The left column: the design's width, or wider when a caption needs it in the window's font.
+  int leftWidth = kLeftColumnWidth;
 };
 
-// Creates every control on `window` with its ID, place, size, caption and first state; the
-// creation order is the tab order.
+// Creates every control on `window` with its ID, place, caption and first state, each at least as
+// wide as its caption in the window's font; the creation order is the tab order.
 MainWindowControls BuildMainWindowControls(HWND window, const Fonts& fonts);
 
 // The left column and the result pane keep their widths, the detail pane takes the rest; all
 // three take the full height.
 void LayOutColumns(const MainWindowControls& controls, SIZE client);
 
+// The design's client area, wider by what the left column grew.
+SIZE DesignClientSize(const MainWindowControls& controls);
+
 // The smallest client area at which the left column stays whole and the detail pane keeps
 // kMinDetailWidth.
-SIZE MinimumClientSize();
+SIZE MinimumClientSize(const MainWindowControls& controls);
 
 // Where the instruction text is drawn.
-RECT BlurbTextRect();
+RECT BlurbTextRect(const MainWindowControls& controls);
 
 }  // namespace station::win32
