@@ -281,8 +281,9 @@ TEST(Win32WindowTest, ARunShowsTheBenchsLinesAndIgnoresClicksWhileItRuns) {
     ASSERT_TRUE(program.WaitForBoards());
     program.SetUpFullRun();
     program.Click(kIdTestNewButton);
-    ASSERT_TRUE(program.WaitForBanner(kTesting, kStepLimit));
+    // A failing bench's run can end before the driver looks: only the clicks need it running.
     if (c.clicksDuringRun) {
+      ASSERT_TRUE(program.WaitForBanner(kTesting, kStepLimit));
       for (const auto& [id, control] : kControlIds) {
         if (control == Control::VerboseLog) continue;  // live during a run, by design
         EXPECT_EQ(IsWindowEnabled(program.Item(id)), FALSE) << id;
