@@ -1,17 +1,24 @@
 // The native window's detail pane at verbose scale, under Windows (or Wine): Google Benchmark is
 // not built for mingw, so this plain program prints its figures. The lines come as the station's
-// come: each frame's text goes into the log's queue, whose notifier posts a flush to the window,
-// and the window's message loop flushes it into the pane and paints. Measured: the window
-// thread's CPU time over a run, its longest single message, and the process's private bytes
-// against the text the pane holds; then the operator's Select All, Copy and Delete at the cap.
+// come: a worker thread puts each frame's text into the log's queue, whose notifier posts a flush
+// to the window, and the window's message loop flushes it into the pane and paints. The worker
+// gives the next frame once the last is flushed, as a stream test's frames come one at a time.
+// Only the window thread is timed; the worker's copy of its frames is the worker's cost, as in the
+// station.
+// Measured: the window thread's CPU time over a run, its longest single message, and the process's
+// private bytes against the text the pane holds; then the operator's Select All, Copy and Delete at
+// the cap.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <semaphore>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "log/log.h"
@@ -25,6 +32,8 @@ namespace station::bench {
 namespace {
 
 constexpr UINT kFlushMessage = WM_APP + 1;
+// Posted by the worker after its last frame: the flush it asked for is already queued before it.
+constexpr UINT kFedMessage = WM_APP + 2;
 
 double PrivateMb() {
   PROCESS_MEMORY_COUNTERS_EX counters{};
@@ -62,11 +71,13 @@ struct Host {
   std::unique_ptr<win32::LinePane> pane;
   MemoryPane result;
   std::unique_ptr<Log> log;
+  std::binary_semaphore flushed{0};
 
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* host = reinterpret_cast<Host*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (host != nullptr && message == kFlushMessage) {
       host->log->FlushPendingLog();
+      host->flushed.release();
       return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -83,6 +94,12 @@ struct Host {
     win32::LinePane::RegisterClassOnce(instance);
     frame = CreateWindowExW(0, L"PaneBenchmarkHost", L"", WS_OVERLAPPEDWINDOW, 0, 0, 800, 700,
                             nullptr, nullptr, instance, nullptr);
+    if (frame == nullptr) {
+      // Without a display Wine makes no window, and every figure below would be of nothing.
+      std::fputs("no window could be made: run it on a desktop (under Wine: with DISPLAY set)\n",
+                 stderr);
+      std::exit(2);
+    }
     paneWindow = CreateWindowExW(WS_EX_CLIENTEDGE, win32::kLinePaneClass, L"",
                                  WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0,
                                  kClientWidth - kLeftColumnWidth - kResultMemoWidth, kClientHeight,
@@ -112,33 +129,43 @@ struct Figures {
   Stretch painting;  // of which in WM_PAINT
 };
 
+void Dispatch(const MSG& message, Figures& figures) {
+  const Stopwatch watch;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+  const Stretch took = watch.Read();
+  if (message.message == WM_PAINT) {
+    figures.painting.cpuMs += took.cpuMs;
+    figures.painting.wallMs += took.wallMs;
+  }
+  figures.longest.cpuMs = std::max(figures.longest.cpuMs, took.cpuMs);
+  figures.longest.wallMs = std::max(figures.longest.wallMs, took.wallMs);
+}
+
 // Handles every message waiting, paints included, timing each.
 void Pump(Figures& figures) {
   MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    const Stopwatch watch;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-    const Stretch took = watch.Read();
-    if (message.message == WM_PAINT) {
-      figures.painting.cpuMs += took.cpuMs;
-      figures.painting.wallMs += took.wallMs;
-    }
-    figures.longest.cpuMs = std::max(figures.longest.cpuMs, took.cpuMs);
-    figures.longest.wallMs = std::max(figures.longest.wallMs, took.wallMs);
-  }
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) Dispatch(message, figures);
 }
 
 Figures FeedRuns(Host& host, const std::vector<std::string>& frames, int runs) {
   Figures figures;
   // One stopwatch over the whole feed: the thread's clock may tick coarsely (10 ms under Wine).
   const Stopwatch watch;
-  for (int r = 0; r < runs; ++r) {
-    for (const std::string& frame : frames) {
-      host.log->LogDetailFromThread(frame);
-      Pump(figures);
+  std::thread worker([&host, &frames, runs] {
+    for (int r = 0; r < runs; ++r) {
+      for (const std::string& frame : frames) {
+        host.log->LogDetailFromThread(frame);
+        host.flushed.acquire();
+      }
     }
-  }
+    PostMessageW(host.frame, kFedMessage, 0, 0);
+  });
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0 && message.message != kFedMessage)
+    Dispatch(message, figures);
+  worker.join();
+  Pump(figures);  // the last paint
   figures.total = watch.Read();
   return figures;
 }

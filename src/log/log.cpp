@@ -9,12 +9,12 @@ Log::Log(Pane& resultPane, Pane& detailPane, PendingLogPtr queue)
 
 LineIndex Log::LogLine(std::string_view text) {
   const LineIndex first{result_.LineCount(), result_.Generation()};
-  result_.AppendLines(SplitLines(text));
+  result_.AppendLines(SplitLineViews(text));
   return first;
 }
 
 void Log::LogDetail(std::string_view text) {
-  const std::vector<std::string> lines = SplitLines(text);
+  const std::vector<std::string_view> lines = SplitLineViews(text);
   if (detailCopy_) detailCopy_->insert(detailCopy_->end(), lines.begin(), lines.end());
   detail_.AppendLines(lines);
 }

@@ -12,7 +12,7 @@ std::string MemoryPane::Line(int index) const {
   return lines_[static_cast<std::size_t>(index)];
 }
 
-void MemoryPane::DoAppendLines(const std::vector<std::string>& lines) {
+void MemoryPane::DoAppendLines(std::span<const std::string_view> lines) {
   lines_.insert(lines_.end(), lines.begin(), lines.end());
   if (!maxLines_ || LineCount() <= *maxLines_) return;
   lines_.erase(lines_.begin(), lines_.begin() + (LineCount() - *maxLines_));

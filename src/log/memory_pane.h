@@ -21,7 +21,7 @@ class MemoryPane final : public Pane {
   std::string Line(int index) const override;
 
  protected:
-  void DoAppendLines(const std::vector<std::string>& lines) override;
+  void DoAppendLines(std::span<const std::string_view> lines) override;
   void DoAppendToLine(int index, const std::string& text) override;
   void DoClear() override { lines_.clear(); }
 

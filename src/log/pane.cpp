@@ -2,6 +2,11 @@
 
 namespace station {
 
+void Pane::AppendLines(const std::vector<std::string>& lines) {
+  const std::vector<std::string_view> views(lines.begin(), lines.end());
+  DoAppendLines(views);
+}
+
 std::vector<std::string> Pane::Lines() const {
   std::vector<std::string> lines;
   const int count = LineCount();

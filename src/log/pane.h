@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace station {
@@ -24,8 +26,10 @@ class Pane {
   virtual int LineCount() const = 0;
   virtual std::string Line(int index) const = 0;
 
-  // Appends whole lines at the end and keeps the last line in view.
-  void AppendLines(const std::vector<std::string>& lines) { DoAppendLines(lines); }
+  // Appends whole lines at the end and keeps the last line in view. The pane copies what it keeps:
+  // the views need only live for the call.
+  void AppendLines(std::span<const std::string_view> lines) { DoAppendLines(lines); }
+  void AppendLines(const std::vector<std::string>& lines);
   void AppendToLine(int index, const std::string& text) { DoAppendToLine(index, text); }
   void Clear() {
     ++generation_;
@@ -38,7 +42,7 @@ class Pane {
   std::vector<std::string> Lines() const;
 
  protected:
-  virtual void DoAppendLines(const std::vector<std::string>& lines) = 0;
+  virtual void DoAppendLines(std::span<const std::string_view> lines) = 0;
   virtual void DoAppendToLine(int index, const std::string& text) = 0;
   virtual void DoClear() = 0;
   // For a pane whose lines take other indices without a clear: its oldest dropped at a limit,

@@ -2,17 +2,22 @@
 
 namespace station {
 
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
+std::vector<std::string_view> SplitLineViews(std::string_view text) {
+  std::vector<std::string_view> lines;
   for (;;) {
     const auto at = text.find(kCrLf);
     if (at == std::string_view::npos) {
-      lines.emplace_back(text);
+      lines.push_back(text);
       return lines;
     }
-    lines.emplace_back(text.substr(0, at));
+    lines.push_back(text.substr(0, at));
     text.remove_prefix(at + kCrLf.size());
   }
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  const std::vector<std::string_view> views = SplitLineViews(text);
+  return {views.begin(), views.end()};
 }
 
 }  // namespace station

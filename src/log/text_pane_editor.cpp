@@ -35,9 +35,14 @@ TextSpan SpanOfText(std::string_view text) {
   return span;
 }
 
-EditResult TextPaneEditor::AppendLines(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) store_.Append(line);
+EditResult TextPaneEditor::AppendLines(std::span<const std::string_view> lines) {
+  for (const std::string_view line : lines) store_.Append(line);
   return lines.empty() ? EditResult::Nothing : DropOldestLines();
+}
+
+EditResult TextPaneEditor::AppendLines(const std::vector<std::string>& lines) {
+  const std::vector<std::string_view> views(lines.begin(), lines.end());
+  return AppendLines(views);
 }
 
 void TextPaneEditor::AppendToLine(int index, std::string_view text) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,7 @@ class TextPaneEditor {
 
   // The log's side: whole lines at the end (the oldest going past the limit), text added to a
   // line, and clearing, which also ends the history.
+  EditResult AppendLines(std::span<const std::string_view> lines);
   EditResult AppendLines(const std::vector<std::string>& lines);
   void AppendToLine(int index, std::string_view text);
   void Clear();

@@ -18,7 +18,7 @@ namespace {
 constexpr char16_t kLinefeedPicture = 0x240A;
 constexpr char16_t kReturnPicture = 0x240D;
 
-QString ToBlockText(const std::string& line) {
+QString ToBlockText(std::string_view line) {
   QString text = FromWindows1252(line);
   text.replace(QChar('\n'), QChar(kLinefeedPicture));
   text.replace(QChar('\r'), QChar(kReturnPicture));
@@ -41,7 +41,7 @@ QtPane::QtPane(QPlainTextEdit& edit, const std::vector<std::string>& initialLine
   // The panes can grow large; an undo history of every logged line would double that.
   edit_.setUndoRedoEnabled(false);
   edit_.clear();
-  if (!initialLines.empty()) DoAppendLines(initialLines);
+  if (!initialLines.empty()) AppendLines(initialLines);
   // The operator may type into an editable pane: a pane emptied by hand holds no lines.
   operatorEdits_ =
       QObject::connect(edit_.document(), &QTextDocument::contentsChanged, &edit_, [this] {
@@ -62,7 +62,7 @@ std::string QtPane::Line(int index) const {
   return FromBlockText(edit_.document()->findBlockByNumber(index).text());
 }
 
-void QtPane::DoAppendLines(const std::vector<std::string>& lines) {
+void QtPane::DoAppendLines(std::span<const std::string_view> lines) {
   if (lines.empty()) return;
   QString text;
   for (std::size_t i = 0; i < lines.size(); ++i) {

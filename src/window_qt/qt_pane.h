@@ -28,7 +28,7 @@ class QtPane final : public Pane {
   void ShowLines(int top, std::optional<int> shown);
 
  protected:
-  void DoAppendLines(const std::vector<std::string>& lines) override;
+  void DoAppendLines(std::span<const std::string_view> lines) override;
   void DoAppendToLine(int index, const std::string& text) override;
   void DoClear() override;
 

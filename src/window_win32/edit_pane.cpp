@@ -10,7 +10,7 @@ namespace {
 
 // A lone CR or LF inside a logged line would break the control's line; it is shown as its control
 // picture instead, so that the control's lines still match ours.
-std::wstring Shown(const std::string& line) {
+std::wstring Shown(std::string_view line) {
   std::wstring text = FromWindows1252(line);
   std::replace(text.begin(), text.end(), L'\n', L'\x240A');
   std::replace(text.begin(), text.end(), L'\r', L'\x240D');
@@ -38,15 +38,15 @@ LRESULT EditPane::StartOf(int index) const {
   return starts_[static_cast<std::size_t>(index)];
 }
 
-void EditPane::DoAppendLines(const std::vector<std::string>& lines) {
+void EditPane::DoAppendLines(std::span<const std::string_view> lines) {
   if (lines.empty()) return;
   LRESULT end = GetWindowTextLengthW(edit_);
   std::wstring text;
-  for (const std::string& line : lines) {
+  for (const std::string_view line : lines) {
     if (!lines_.empty() || !text.empty()) text += L"\r\n";
     starts_.push_back(end + static_cast<LRESULT>(text.size()));
     text += Shown(line);
-    lines_.push_back(line);
+    lines_.emplace_back(line);
   }
   ReplaceAt(edit_, end, text);
   if (followEnd_) ShowLastLine();

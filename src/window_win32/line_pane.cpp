@@ -43,7 +43,7 @@ LinePane::LinePane(HWND window, HFONT font, const std::vector<std::string>& init
   lineHeight_ = std::max<int>(1, metrics.tmHeight + metrics.tmExternalLeading);
   charWidth_ = std::max<int>(1, metrics.tmAveCharWidth);
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  DoAppendLines(initialLines);
+  AppendLines(initialLines);
 }
 
 LinePane::~LinePane() {
@@ -56,7 +56,7 @@ std::string LinePane::Line(int index) const {
   return editor_.Store().Line(index);
 }
 
-void LinePane::DoAppendLines(const std::vector<std::string>& lines) {
+void LinePane::DoAppendLines(std::span<const std::string_view> lines) {
   const int expected = LineCount() + static_cast<int>(lines.size());
   const EditResult result = editor_.AppendLines(lines);
   if (result == EditResult::Nothing) return;
@@ -138,7 +138,24 @@ void LinePane::UpdateScrollBar() {
   info.nMax = View().LastTop() + page - 1;
   info.nPage = static_cast<UINT>(page);
   info.nPos = top_;
-  SetScrollInfo(window_, SB_VERT, &info, TRUE);
+  // Drawn only when it looks different: under Wine drawing it took about 5 ms, and a verbose
+  // run sets it for every frame, while past a few thousand lines its thumb no longer moves.
+  SetScrollInfo(window_, SB_VERT, &info, FALSE);
+  SCROLLBARINFO bar{};
+  bar.cbSize = sizeof(bar);
+  std::optional<std::array<LONG, 7>> shown;
+  if (GetScrollBarInfo(window_, OBJID_VSCROLL, &bar)) {
+    shown = std::array<LONG, 7>{bar.rcScrollBar.left,
+                                bar.rcScrollBar.top,
+                                bar.rcScrollBar.right,
+                                bar.rcScrollBar.bottom,
+                                bar.xyThumbTop,
+                                bar.xyThumbBottom,
+                                static_cast<LONG>(bar.rgstate[0])};
+    if (shown == drawnScrollBar_) return;
+  }
+  drawnScrollBar_ = shown;
+  RedrawWindow(window_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
 }
 
 void LinePane::UpdateCaret() {

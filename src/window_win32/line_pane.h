@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -69,7 +70,7 @@ class LinePane final : public Pane {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
  protected:
-  void DoAppendLines(const std::vector<std::string>& lines) override;
+  void DoAppendLines(std::span<const std::string_view> lines) override;
   void DoAppendToLine(int index, const std::string& text) override;
   void DoClear() override;
 
@@ -119,6 +120,8 @@ class LinePane final : public Pane {
   TextPaneEditor editor_;
   int top_ = 0;  // the first line in view
   bool followEnd_ = true;
+  // The scroll bar as last drawn: its track, its thumb and its state.
+  std::optional<std::array<LONG, 7>> drawnScrollBar_;
   int wheelRest_ = 0;              // wheel movement short of a whole notch
   std::optional<int> columnCell_;  // where Up and Down keep the cursor, across shorter lines
   SelectBy selectBy_ = SelectBy::Character;

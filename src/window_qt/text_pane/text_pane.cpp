@@ -34,7 +34,7 @@ int TextPane::TopLine() const {
   return verticalScrollBar()->value();
 }
 
-void TextPane::DoAppendLines(const std::vector<std::string>& lines) {
+void TextPane::DoAppendLines(std::span<const std::string_view> lines) {
   const EditResult result = editor_.AppendLines(lines);
   if (result == EditResult::Nothing) return;
   // Past the limit every line moved up: a line index taken before no longer names its line.

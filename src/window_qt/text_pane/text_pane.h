@@ -55,7 +55,7 @@ class TextPane final : public QAbstractScrollArea, public Pane {
   QMenu* CreateContextMenu();
 
  protected:
-  void DoAppendLines(const std::vector<std::string>& lines) override;
+  void DoAppendLines(std::span<const std::string_view> lines) override;
   void DoAppendToLine(int index, const std::string& text) override;
   void DoClear() override;
 
