@@ -382,15 +382,7 @@ void MainWindow::TestButtonClick(TestButton button) {
   if (!model_->RunInProgress()) CommitTestNumber();
   const ClickResult result = model_->ClickTest(button);
   if (result == ClickResult::Refused) return;  // the click in progress keeps its bookkeeping
-  if (model_->DropsInput()) {
-    // What the operator typed or clicked during the run is dropped, not replayed.
-    MSG dropped{};
-    while (PeekMessageW(&dropped, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-    }
-    while (PeekMessageW(&dropped, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
-    }
-    model_->InputDropped();
-  }
+  // The input of the run was dropped when its hold ended (ShowRunHold).
   if (model_->TakeCloseAfterRun()) PostMessageW(window_, WM_CLOSE, 0, 0);
 }
 
@@ -509,6 +501,17 @@ void MainWindow::ShowEnabled() {
   }
 }
 
+void MainWindow::DropInputOfTheRun() {
+  if (!model_->DropsInput()) return;
+  // What the operator typed or clicked during the run is dropped, not replayed.
+  MSG dropped{};
+  while (PeekMessageW(&dropped, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+  }
+  while (PeekMessageW(&dropped, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+  }
+  model_->InputDropped();
+}
+
 void MainWindow::ShowRunHold() {
   // The focus leaves before the controls are held, and comes back once they are given back, so
   // that Enter or Space on the test button starts the next run as it did this one.
@@ -517,6 +520,8 @@ void MainWindow::ShowRunHold() {
     SetFocus(window_);
     ShowEnabled();
   } else {
+    // Dropped before the controls are given back: a key pressed once they show free is kept.
+    DropInputOfTheRun();
     ShowEnabled();
     if (focusBeforeHold_ != nullptr && IsWindowEnabled(focusBeforeHold_))
       SetFocus(focusBeforeHold_);

@@ -74,6 +74,7 @@ class MainWindow final : public OperatorView {
   void ShowOptions();
   void ShowEnabled();
   void ShowRunHold();
+  void DropInputOfTheRun();
   void ShowSequenceButton(bool enabled);
   void ShowBanner(StatusCode state);
   HWND ControlWindow(Control control) const;

@@ -211,9 +211,7 @@ HWND Tab(const Program& program, HWND from) {
   return focus;
 }
 
-// Off until mended: on a busy machine a Tab after the two runs sometimes leaves the focus nowhere
-// under Wine. Run it with --gtest_also_run_disabled_tests.
-TEST(Win32WindowTest, DISABLED_ShowsTheFirstStateTabsAsTheQtWindowAndRunsOnEnterAndSpace) {
+TEST(Win32WindowTest, ShowsTheFirstStateTabsAsTheQtWindowAndRunsOnEnterAndSpace) {
   const Program program("good-bench");
   ASSERT_NE(program.Window(), nullptr);
   EXPECT_EQ(TextOf(program.Window()).rfind(L"Velmar-PX Fast Production Test", 0), 0u);
