@@ -18,6 +18,7 @@
 #include "records/shown_text.h"
 #include "records/sqlite/sqlite_functions.h"
 #include "records/sqlite/sqlite_record_store.h"
+#include "records/tool/import_check.h"
 #include "records/tool/record_export.h"
 #include "records/tool/record_stats.h"
 #include "records/tool/record_text.h"
@@ -212,6 +213,13 @@ int Import(RecordStore& store, const std::function<std::string()>& into, const s
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
     std::string error;
     std::optional<RunRecord> record = RecordFromJson(line, error);
+    // A line that reads as a record but holds a value no station writes is no record either.
+    if (record) {
+      if (auto problem = ImportProblem(*record)) {
+        error = std::move(*problem);
+        record.reset();
+      }
+    }
     if (!record) {
       err << kProgram << ": "
           << EscapeControls(file + ", line " + std::to_string(number) + ": not a record: " + error)
