@@ -18,8 +18,10 @@
 #include "records/tool/records_tool.h"
 #include "records_server.h"
 #include "sample_records.h"
+#include "scoped_environment.h"
 #include "test_folder.h"
 #include "text/exit_status.h"
+#include "tool_run.h"
 
 namespace station::testing {
 namespace {
@@ -28,19 +30,6 @@ using records::PostgresRecordStore;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-ToolRun Tool(std::vector<std::string> args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = records::RunRecordsTool(args, "unused.sqlite", out, err);
-  return ToolRun{status, out.str(), err.str()};
-}
 
 // The samples, and a run whose board under test did not answer and whose reader locked up.
 std::vector<records::RunRecord> Samples() {

@@ -34,8 +34,9 @@ std::optional<std::string> ConnectionProblem(const std::string& connection);
 ServerStore MakeServerStore(const std::string& connection, const std::string& station,
                             std::optional<std::chrono::milliseconds> answerWithin = std::nullopt);
 
-// The tool's `init`: makes or brings up to date the server's tables. One line either way; false
-// when refused.
+// The tool's `init`: makes or brings up to date the server's tables and gives the stations' and
+// the readers' roles their rights. One line for the tables and one for the roles; one line, and
+// false, when refused.
 bool InitServer(const std::string& connection, std::string& line);
 
 }  // namespace station::records

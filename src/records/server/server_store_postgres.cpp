@@ -33,15 +33,23 @@ bool InitServer(const std::string& connection, std::string& line) {
   }
   const ServerInitResult result = InitServerSchema(server);
   const std::string version = std::to_string(kServerSchemaVersion);
+  // A second line: which roles to grant the factory's logins.
+  std::string roles = "\n";
+  roles += shown;
+  roles += ": roles ";
+  roles += kWriterRole;
+  roles += " (stations: add records) and ";
+  roles += kReaderRole;
+  roles += " (the records tool, the report: read) have their rights";
   switch (result.outcome) {
     case ServerInit::Created:
-      line = shown + ": records tables made (schema version " + version + ")";
+      line = shown + ": records tables made (schema version " + version + ")" + roles;
       return true;
     case ServerInit::Upgraded:
-      line = shown + ": records tables brought up to schema version " + version;
+      line = shown + ": records tables brought up to schema version " + version + roles;
       return true;
     case ServerInit::AlreadyCurrent:
-      line = shown + ": the records tables are at schema version " + version + " already";
+      line = shown + ": the records tables are at schema version " + version + " already" + roles;
       return true;
     case ServerInit::Refused:
       break;
