@@ -27,6 +27,10 @@ struct ServerStore {
 // Why `connection` cannot be used at all (libpq cannot read it), in one line; nothing when it can.
 std::optional<std::string> ConnectionProblem(const std::string& connection);
 
+// `connection` with a password kept apart from it (the station's records/password setting); a
+// string with a password of its own keeps it. Unchanged in a build without server support.
+std::string ServerWithPassword(const std::string& connection, const std::string& password);
+
 // `connection`: a libpq connection string or URI; `station`: the name records go under (empty:
 // each record's host); `answerWithin`: how long each statement's answer is waited for (none: as
 // long as the server takes). Connects at the store's first call, within the string's

@@ -14,6 +14,10 @@ std::optional<std::string> ConnectionProblem(const std::string& connection) {
   return "not a connection string or URI that libpq can read";
 }
 
+std::string ServerWithPassword(const std::string& connection, const std::string& password) {
+  return WithPassword(connection, password);
+}
+
 ServerStore MakeServerStore(const std::string& connection, const std::string& station,
                             std::optional<std::chrono::milliseconds> answerWithin) {
   auto store =
