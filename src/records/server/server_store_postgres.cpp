@@ -38,13 +38,9 @@ bool InitServer(const std::string& connection, std::string& line) {
   const ServerInitResult result = InitServerSchema(server);
   const std::string version = std::to_string(kServerSchemaVersion);
   // A second line: which roles to grant the factory's logins.
-  std::string roles = "\n";
-  roles += shown;
-  roles += ": roles ";
-  roles += kWriterRole;
-  roles += " (stations: add records) and ";
-  roles += kReaderRole;
-  roles += " (the records tool, the report: read) have their rights";
+  const std::string roles = "\n" + shown + ": roles " + kWriterRole +
+                            " (stations: add records) and " + kReaderRole +
+                            " (the records tool, the report: read) have their rights";
   switch (result.outcome) {
     case ServerInit::Created:
       line = shown + ": records tables made (schema version " + version + ")" + roles;

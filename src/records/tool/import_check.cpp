@@ -31,13 +31,6 @@ std::string Said(const char* field, const std::string& value, const char* what) 
   return text;
 }
 
-std::string Quoted(const std::string& text) {
-  std::string quoted = "\"";
-  quoted += text;
-  quoted += '"';
-  return quoted;
-}
-
 // Exactly the form FormatUtc writes: reading it back as a time gives the same text.
 bool IsRecordTime(const std::string& text) {
   return text.size() == 24 && SinceBound(text) == text;
@@ -49,11 +42,11 @@ bool IsBoard(std::uint32_t index) {
 
 std::optional<std::string> IdentityProblem(const RunIdentity& who) {
   if (!who.uuid.empty() && !IsUuid(who.uuid)) {
-    return Said("uuid", Quoted(who.uuid), "is not a UUID (8-4-4-4-12 hexadecimal digits)");
+    return Said("uuid", "\"" + who.uuid + "\"", "is not a UUID (8-4-4-4-12 hexadecimal digits)");
   }
   for (const auto& [field, time] : {std::pair{"started", &who.started}, {"ended", &who.ended}}) {
     if (!IsRecordTime(*time)) {
-      return Said(field, Quoted(*time),
+      return Said(field, "\"" + *time + "\"",
                   "is not a UTC time as records keep it, such as 2026-12-16T06:04:46.123Z");
     }
   }
