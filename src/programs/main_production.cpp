@@ -33,6 +33,17 @@ int main(int argc, char** argv) {
       std::cerr << kProgram << ": the records/server setting: " << *reason << '\n';
       return station::kExitUsage;
     }
+    // records/password: the password kept apart from records/server, where only the station's
+    // user can read it (~/.pgpass, which libpq reads itself, is the better place).
+    const auto password =
+        station::records::NonBlankRecordsSetting(station::records::kPasswordSettingsKey);
+    if (password) {
+      if (const auto open = station::records::SettingsOpenToOthers()) {
+        std::cerr << kProgram << ": the records/password setting is not used: " << *open << '\n';
+        return station::kExitUsage;
+      }
+      start.records.server = station::RecordsServerWithPassword(*start.records.server, *password);
+    }
   }
   start.records.station =
       station::records::NonBlankRecordsSetting(station::records::kStationSettingsKey).value_or("");

@@ -20,6 +20,8 @@ inline constexpr const char* kRecordsSettingsKey = "path";
 // The records server to forward to, and the station's name there.
 inline constexpr const char* kServerSettingsKey = "server";
 inline constexpr const char* kStationSettingsKey = "station";
+// The records server's password, kept apart from records/server and never shown.
+inline constexpr const char* kPasswordSettingsKey = "password";
 
 // `fileName` in the per-user application data folder.
 std::string DefaultRecordsFile(const char* fileName);
@@ -36,6 +38,11 @@ std::optional<std::string> RecordsSetting(const char* key);
 
 // The same, blanks around it removed; nothing when it is not set or blank.
 std::optional<std::string> NonBlankRecordsSetting(const char* key);
+
+// Why a password may not be kept in the settings: the settings file can be read by other users
+// (as libpq refuses such a ~/.pgpass); nothing where only the user can read them (on Windows the
+// user's own registry hive).
+std::optional<std::string> SettingsOpenToOthers();
 
 // The per-user application data folder of the station (it may not exist yet).
 std::filesystem::path ApplicationDataFolder();

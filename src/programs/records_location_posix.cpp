@@ -17,16 +17,31 @@ std::filesystem::path BaseFolder(const char* variable, const char* fallback) {
   return std::filesystem::path(home != nullptr ? home : "") / fallback;
 }
 
+std::filesystem::path SettingsFile() {
+  return BaseFolder("XDG_CONFIG_HOME", ".config") / kOrganizationName /
+         (std::string(kStationApplicationName) + ".conf");
+}
+
 }  // namespace
 
 std::filesystem::path ApplicationDataFolder() {
   return BaseFolder("XDG_DATA_HOME", ".local/share") / kOrganizationName / kStationApplicationName;
 }
 
+std::optional<std::string> SettingsOpenToOthers() {
+  using std::filesystem::perms;
+  const std::filesystem::path file = SettingsFile();
+  std::error_code error;
+  const perms mode = std::filesystem::status(file, error).permissions();
+  if (error) return std::nullopt;  // not there: it holds no password
+  if ((mode & (perms::group_all | perms::others_all)) == perms::none) return std::nullopt;
+  std::string why = file.string();
+  why += " can be read or written by other users (chmod 600 it)";
+  return why;
+}
+
 std::optional<std::string> RecordsSetting(const char* key) {
-  const auto file = BaseFolder("XDG_CONFIG_HOME", ".config") / kOrganizationName /
-                    (std::string(kStationApplicationName) + ".conf");
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(SettingsFile(), std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream text;
   text << in.rdbuf();

@@ -28,6 +28,10 @@ std::filesystem::path ApplicationDataFolder() {
   return found / kOrganizationName / kStationApplicationName;
 }
 
+std::optional<std::string> SettingsOpenToOthers() {
+  return std::nullopt;  // the user's own hive, HKEY_CURRENT_USER
+}
+
 std::optional<std::string> RecordsSetting(const char* key) {
   const std::wstring group = L"Software\\" + Wide(kOrganizationName) + L"\\" +
                              Wide(kStationApplicationName) + L"\\" + Wide(kRecordsSettingsGroup);

@@ -10,6 +10,10 @@ std::optional<std::string> RecordsServerProblem(const std::string& connection) {
   return records::ConnectionProblem(connection);
 }
 
+std::string RecordsServerWithPassword(const std::string& connection, const std::string& password) {
+  return records::ServerWithPassword(connection, password);
+}
+
 std::unique_ptr<RunRecorder> KeepRunRecords(OperatorModel& model, const RecordsSetup& records) {
   auto saver = std::make_unique<RunRecordSaver>(records, GetVersionString(BuildVersionRecord()),
                                                 model.station().log.Queue());

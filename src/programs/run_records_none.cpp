@@ -7,6 +7,10 @@ std::optional<std::string> RecordsServerProblem(const std::string&) {
   return "this build keeps no run records (it was built without SQLite), so it has none to forward";
 }
 
+std::string RecordsServerWithPassword(const std::string& connection, const std::string&) {
+  return connection;
+}
+
 std::unique_ptr<RunRecorder> KeepRunRecords(OperatorModel&, const RecordsSetup&) {
   return nullptr;
 }

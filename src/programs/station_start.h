@@ -47,6 +47,10 @@ int RunWindowStation(StationStart start, char* argv0);
 // they can.
 std::optional<std::string> RecordsServerProblem(const std::string& connection);
 
+// `connection` with the password the settings keep apart from it (records/password); a string
+// with a password of its own keeps it.
+std::string RecordsServerWithPassword(const std::string& connection, const std::string& password);
+
 // Gives `model` what keeps its runs' records, in a build with run records; its reports go through
 // the model's log queue. The recorder is the caller's to keep for as long as the model runs, and to
 // finish (EndStation); nothing in a build without records.

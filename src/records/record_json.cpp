@@ -1,7 +1,9 @@
 #include "records/record_json.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <utility>
 
 #include "records/figure_text.h"
 #include "records/outcome_names.h"
@@ -54,20 +56,49 @@ Enum EnumAt(const Json& json, const char* key) {
   return *value;
 }
 
+// A whole number that T holds, as the JSON gives it: nlohmann's get<T> would wrap 4294967296 to 0
+// and turn 1e30 into whatever the cast makes of it.
+template <typename T>
+T NumberFrom(const Json& json, const char* key) {
+  if (json.is_number_unsigned() && std::in_range<T>(json.get<std::uint64_t>())) {
+    return static_cast<T>(json.get<std::uint64_t>());
+  }
+  if (json.is_number_integer() && !json.is_number_unsigned() &&
+      std::in_range<T>(json.get<std::int64_t>())) {
+    return static_cast<T>(json.get<std::int64_t>());
+  }
+  std::string error = key;
+  error += ": ";
+  error += json.dump();
+  error += " is not a whole number from ";
+  error += std::to_string(std::numeric_limits<T>::min());
+  error += " to ";
+  error += std::to_string(std::numeric_limits<T>::max());
+  throw std::invalid_argument(error);
+}
+
+template <typename T>
+T NumberAt(const Json& json, const char* key) {
+  return NumberFrom<T>(json.at(key), key);
+}
+
 // "0x6A40" (what this program writes) or 27200 (what an older one wrote); null when unknown.
 std::optional<std::uint32_t> ProductIdFrom(const Json& json) {
   if (json.is_null()) return std::nullopt;
-  if (json.is_number_unsigned()) return json.get<std::uint32_t>();
+  if (json.is_number()) return NumberFrom<std::uint32_t>(json, "product_id");
   const std::string text = json.get<std::string>();
-  std::size_t used = 0;
-  const unsigned long value = std::stoul(text, &used, 16);
-  if (used != text.size()) throw std::invalid_argument("product_id: \"" + text + "\"");
-  return static_cast<std::uint32_t>(value);
+  const bool hex = text.size() > 2 && text.size() <= 10 && text[0] == '0' &&
+                   (text[1] == 'x' || text[1] == 'X') &&
+                   text.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos;
+  if (!hex) {
+    throw std::invalid_argument("product_id: \"" + text + "\" is not a product ID such as 0x6A40");
+  }
+  return static_cast<std::uint32_t>(std::stoul(text, nullptr, 16));
 }
 
 BoardIdentity BoardFrom(const Json& json) {
   BoardIdentity board;
-  board.index = json.at("index").is_null() ? kNoBoard : json.at("index").get<std::uint32_t>();
+  board.index = json.at("index").is_null() ? kNoBoard : NumberAt<std::uint32_t>(json, "index");
   board.productId = ProductIdFrom(json.at("product_id"));
   return board;
 }
@@ -85,7 +116,8 @@ std::optional<HeldLines> HeldFrom(const Json& pass) {
   if (low == pass.end() || high == pass.end() || low->is_null() || high->is_null()) {
     return std::nullopt;
   }
-  return HeldLines{low->get<std::uint32_t>(), high->get<std::uint32_t>()};
+  return HeldLines{NumberFrom<std::uint32_t>(*low, "held_low"),
+                   NumberFrom<std::uint32_t>(*high, "held_high")};
 }
 
 RunRecord RecordFrom(const Json& json) {
@@ -95,7 +127,7 @@ RunRecord RecordFrom(const Json& json) {
   who.uuid = json.value("uuid", Json(nullptr)).is_string() ? json["uuid"].get<std::string>() : "";
   who.started = json.at("started").get<std::string>();
   who.ended = json.at("ended").get<std::string>();
-  who.durationMs = json.at("duration_ms").get<std::int64_t>();
+  who.durationMs = NumberAt<std::int64_t>(json, "duration_ms");
   who.host = json.at("host").get<std::string>();
   if (const auto station = json.find("station"); station != json.end() && station->is_string()) {
     who.station = station->get<std::string>();
@@ -111,16 +143,18 @@ RunRecord RecordFrom(const Json& json) {
   run.options.checkSlowDio = options.at("check_slow_dio").get<bool>();
   run.options.checkFifoSize = options.at("check_fifo_size").get<bool>();
   run.options.verboseLog = options.at("verbose_log").get<bool>();
-  run.options.clockMHz = options.at("clock_mhz").get<std::uint32_t>();
+  run.options.clockMHz = NumberAt<std::uint32_t>(options, "clock_mhz");
   run.options.selection = EnumAt<TestSelection>(options, "selection");
-  run.options.tests = options.at("tests").get<std::vector<int>>();
+  for (const Json& test : options.at("tests")) {
+    run.options.tests.push_back(NumberFrom<int>(test, "tests"));
+  }
   run.verdict = EnumAt<RunVerdict>(json, "overall");
   run.ending = EnumAt<RunEnding>(json, "ending");
   run.refDisconnected = json.at("disconnected").at("reference").get<bool>();
   run.uutDisconnected = json.at("disconnected").at("uut").get<bool>();
   if (const Json& lockUp = json.at("lock_up"); !lockUp.is_null()) {
     run.lockUp.threads = EnumAt<LockedThreads>(lockUp, "threads");
-    run.lockUp.board = lockUp.at("board").get<std::uint32_t>();
+    run.lockUp.board = NumberAt<std::uint32_t>(lockUp, "board");
     run.lockUp.boardName = lockUp.at("board_name").get<std::string>();
   }
   for (const Json& stage : json.at("stages")) {
@@ -129,20 +163,20 @@ RunRecord RecordFrom(const Json& json) {
   }
   for (const Json& pass : json.at("slow_dio")) {
     run.slowDio.push_back(
-        {pass.at("pass").get<int>(), pass.at("mismatches").get<int>(),
-         pass.at("stuck_high").get<std::uint32_t>(), pass.at("stuck_low").get<std::uint32_t>(),
-         pass.at("complex").get<std::uint32_t>(), pass.value("aborted", false), HeldFrom(pass)});
+        {NumberAt<int>(pass, "pass"), NumberAt<int>(pass, "mismatches"),
+         NumberAt<std::uint32_t>(pass, "stuck_high"), NumberAt<std::uint32_t>(pass, "stuck_low"),
+         NumberAt<std::uint32_t>(pass, "complex"), pass.value("aborted", false), HeldFrom(pass)});
   }
   for (const Json& test : json.at("fast_dio")) {
-    run.fastDio.push_back({test.at("test").get<int>(), EnumAt<StageVerdict>(test, "verdict"),
-                           test.at("mismatches").get<int>(),
-                           test.at("high_mask").get<std::uint16_t>(),
-                           test.at("low_mask").get<std::uint16_t>()});
+    run.fastDio.push_back({NumberAt<int>(test, "test"), EnumAt<StageVerdict>(test, "verdict"),
+                           NumberAt<int>(test, "mismatches"),
+                           NumberAt<std::uint16_t>(test, "high_mask"),
+                           NumberAt<std::uint16_t>(test, "low_mask")});
   }
   if (const Json& fifo = json.at("fifo_check"); !fifo.is_null()) {
     run.fifo = FifoCheckResult{EnumAt<FifoVerdict>(fifo, "verdict"),
-                               fifo.at("measured_bytes").get<std::int32_t>(),
-                               fifo.at("expected_bytes").get<std::int32_t>()};
+                               NumberAt<std::int32_t>(fifo, "measured_bytes"),
+                               NumberAt<std::int32_t>(fifo, "expected_bytes")};
   }
   run.resultPane = PaneFrom(json.at("result_pane"));
   if (json.contains("detail_pane")) run.detailPane = PaneFrom(json["detail_pane"]);

@@ -86,6 +86,12 @@ class RecordsServer {
            database;
   }
 
+  // As `user` through 127.0.0.1, with no password in the string: libpq finds one elsewhere (its
+  // password file), or asks the server without one.
+  std::string LoginConnection(const std::string& user, const std::string& database) const {
+    return "postgresql://" + user + "@127.0.0.1:" + values_.at("PORT") + "/" + database;
+  }
+
   // The server goes away, and comes back (its data kept).
   void Halt() { Run("halt"); }
   void Resume() { Run("resume"); }

@@ -18,8 +18,10 @@
 #include "records/tool/records_tool.h"
 #include "records_server.h"
 #include "sample_records.h"
+#include "scoped_environment.h"
 #include "test_folder.h"
 #include "text/exit_status.h"
+#include "tool_run.h"
 
 namespace station::testing {
 namespace {
@@ -28,19 +30,6 @@ using records::PostgresRecordStore;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-ToolRun Tool(std::vector<std::string> args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = records::RunRecordsTool(args, "unused.sqlite", out, err);
-  return ToolRun{status, out.str(), err.str()};
-}
 
 // The samples, and a run whose board under test did not answer and whose reader locked up.
 std::vector<records::RunRecord> Samples() {
@@ -342,6 +331,103 @@ TEST_F(ServerStoreTest, AWrongPasswordIsOneLineThatNeverShowsIt) {
   const ToolRun right =
       Tool({"--server", server.PasswordConnection(dbname, kServerPassword), "stats"});
   EXPECT_EQ(right.status, kExitDone) << right.err;
+}
+
+// A file of libpq's password file form, readable by its user alone (libpq ignores one that others
+// can read).
+std::filesystem::path PasswordFile(const TempFolder& folder, const std::string& user,
+                                   const std::string& password) {
+  const auto file = folder / "pgpass";
+  std::ofstream(file) << "127.0.0.1:*:*:" << user << ':' << password << '\n';
+  std::filesystem::permissions(
+      file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  return file;
+}
+
+std::string FileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// No password on a command line (where `ps` shows it): libpq's password file, named by PGPASSFILE
+// (or ~/.pgpass), gives it to the tool and to the station program alike.
+TEST_F(ServerStoreTest, APasswordFileGivesThePasswordThatNoCommandLineHolds) {
+  const std::string dbname = RecordsServer::Sql(database, "SELECT current_database()");
+  const std::string login = server.LoginConnection("station_pw", dbname);
+  TempFolder folder;
+  const auto pgpass = PasswordFile(folder, "station_pw", kServerPassword);
+  {
+    const test_support::ScopedEnvironment without("PGPASSFILE", (folder / "none").string());
+    const ToolRun refused = Tool({"--server", login, "stats"});
+    EXPECT_EQ(refused.status, kExitFileProblem);
+    EXPECT_THAT(refused.err, HasSubstr("no password supplied"));
+  }
+  const test_support::ScopedEnvironment with("PGPASSFILE", pgpass.string());
+  const ToolRun stats = Tool({"--server", login, "stats"});
+  EXPECT_EQ(stats.status, kExitDone) << stats.err;
+
+  const std::string command =
+      "PGPASSFILE='" + pgpass.string() + "' " + STATION_SIM_PROGRAM + " --records '" +
+      (folder / "records.sqlite").string() + "' --records-server '" + login +
+      "' --station line3-c --headless --check-dio-config --runs 2 >/dev/null 2>'" +
+      (folder / "err.txt").string() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_EQ(FileText(folder / "err.txt"), "");
+  EXPECT_EQ(RecordsServer::Sql(database, "SELECT count(*) FROM runs WHERE station = 'line3-c'"),
+            "2");
+}
+
+// The production program's records/password setting: used with records/server where only its
+// user can read the settings file, refused at the start where others can; never shown.
+TEST_F(ServerStoreTest, ThePasswordSettingIsUsedOnlyFromAFileNoOtherUserCanRead) {
+  const std::string dbname = RecordsServer::Sql(database, "SELECT current_database()");
+  TempFolder folder;
+  const auto settings = folder / "Velmar" / "fast-production-test.conf";
+  std::filesystem::create_directories(settings.parent_path());
+  std::ofstream(settings) << "[records]\nserver=" << server.LoginConnection("station_pw", dbname)
+                          << "\npassword=" << kServerPassword << "\nstation=line4-c\n";
+  const std::string command =
+      "XDG_CONFIG_HOME='" + folder.path().string() + "' XDG_DATA_HOME='" + folder.path().string() +
+      "' PGPASSFILE='" + (folder / "none").string() + "' " + STATION_PRODUCTION_BESIDE +
+      " --headless --single 0 >/dev/null 2>'" + (folder / "err.txt").string() + "'; echo $? >'" +
+      (folder / "status.txt").string() + "'";
+  using std::filesystem::perms;
+  std::filesystem::permissions(
+      settings, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_EQ(FileText(folder / "status.txt"), "64\n");
+  EXPECT_EQ(FileText(folder / "err.txt"),
+            "fast-production-test: the records/password setting is not used: " + settings.string() +
+                " can be read or written by other users (chmod 600 it)\n");
+
+  std::filesystem::permissions(settings, perms::owner_read | perms::owner_write);
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_EQ(FileText(folder / "status.txt"), "0\n");
+  EXPECT_EQ(FileText(folder / "err.txt"), "");
+  EXPECT_EQ(
+      RecordsServer::Sql(database, "SELECT station || ' ' || count(*) FROM runs GROUP BY station"),
+      "line4-c 1");
+}
+
+// A password kept apart is added to either form of connection string, quoted as libpq reads it;
+// a string with its own password keeps it.
+TEST_F(ServerStoreTest, APasswordKeptApartJoinsEitherFormOfConnectionString) {
+  const std::string dbname = RecordsServer::Sql(database, "SELECT current_database()");
+  const std::string odd = "it's a \\ and a space";
+  RecordsServer::Sql(server.Connection("postgres"),
+                     "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = "
+                     "'station_odd') THEN CREATE ROLE station_odd LOGIN PASSWORD 'it''s a \\ and a "
+                     "space'; END IF; END $$");
+  const std::string uri = server.LoginConnection("station_odd", dbname);
+  // The URI, and the same as keyword=value pairs (an empty password is none).
+  for (const std::string& connection : {uri, records::WithPassword(uri, "")}) {
+    const std::string with = records::WithPassword(connection, odd);
+    records::PostgresConnection opened;
+    EXPECT_TRUE(opened.Open(with)) << records::ShownServer(with) << ": " << opened.Error();
+    EXPECT_THAT(records::ShownServer(with), Not(HasSubstr("it's a")));
+  }
+  const std::string own = server.PasswordConnection(dbname, "Wrong-Secret-77");
+  EXPECT_EQ(records::WithPassword(own, kServerPassword), own);
 }
 
 // The station program end to end: its records are on the server before it exits.

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
+#include "records/record_json.h"
 #include "records/sqlite/sqlite_record_store.h"
 #include "records/tool/records_tool.h"
 #include "sample_records.h"
@@ -215,6 +217,89 @@ TEST_F(RecordsToolTest, AnImportNamesTheLinesThatAreNotRecordsAndTakesTheRest) {
   EXPECT_THAT(run.err, HasSubstr("mixed.jsonl, line 4: not a record"));
   EXPECT_THAT(run.out, HasSubstr("Imported 1 records"));
   EXPECT_EQ(exported.status, kExitUsage) << "--limit is list's alone";
+}
+
+// Lines that read as records but hold values no station writes: each refused with its line and
+// the field, the good line after them imported.
+TEST_F(RecordsToolTest, AnImportRefusesValuesThatAreNoRecordsWithTheirLine) {
+  records::RunRecord record = FastDioRecord();
+  record.identity.uuid = "0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9";
+  record.outcome.lockUp = {LockedThreads::Reader, 0, "REFERENCE"};
+  const std::string good = records::RecordJson(record);
+  const struct {
+    std::string from;  // in the good line
+    std::string to;
+    std::string error;  // after "not a record: "
+  } cases[] = {
+      {"\"started\":\"2026-12-16T08:00:00.000Z\"", "\"started\":\"yesterday\"",
+       "started: \"yesterday\" is not a UTC time as records keep it, such as "
+       "2026-12-16T06:04:46.123Z"},
+      {"\"started\":\"2026-12-16T08:00:00.000Z\"", "\"started\":\"2026-12-16\"",
+       "started: \"2026-12-16\" is not a UTC time as records keep it, such as "
+       "2026-12-16T06:04:46.123Z"},
+      {"\"ended\":\"2026-12-16T08:00:02.500Z\"", "\"ended\":\"2026-02-30T08:00:02.500Z\"",
+       "ended: \"2026-02-30T08:00:02.500Z\" is not a UTC time as records keep it, such as "
+       "2026-12-16T06:04:46.123Z"},
+      {"\"duration_ms\":2500", "\"duration_ms\":1e30",
+       "duration_ms: 1e+30 is not a whole number from -9223372036854775808 to "
+       "9223372036854775807"},
+      {"\"duration_ms\":2500", "\"duration_ms\":-1",
+       "duration_ms: -1 is not a run's length (0 to 86400000 ms, a day)"},
+      {"\"duration_ms\":2500", "\"duration_ms\":86400001",
+       "duration_ms: 86400001 is not a run's length (0 to 86400000 ms, a day)"},
+      {"\"stuck_high\":0", "\"stuck_high\":4294967296",
+       "stuck_high: 4294967296 is not a whole number from 0 to 4294967295"},
+      {"\"held_low\":null,\"held_high\":null", "\"held_low\":-1,\"held_high\":0",
+       "held_low: -1 is not a whole number from 0 to 4294967295"},
+      {"\"high_mask\":4", "\"high_mask\":65540",
+       "high_mask: 65540 is not a whole number from 0 to 65535"},
+      {"\"measured_bytes\":8192", "\"measured_bytes\":8192.5",
+       "measured_bytes: 8192.5 is not a whole number from -2147483648 to 2147483647"},
+      {"\"measured_bytes\":8192", "\"measured_bytes\":-512",
+       "fifo_check: -512 is not a number of bytes"},
+      {"\"uut\":{\"index\":1", "\"uut\":{\"index\":32", "uut index: 32 is not a board (0 to 31)"},
+      {"\"product_id\":\"0x6A40\"", "\"product_id\":\"0x100006A40\"",
+       "product_id: \"0x100006A40\" is not a product ID such as 0x6A40"},
+      {"\"clock_mhz\":1", "\"clock_mhz\":0", "clock_mhz: 0 is not a clock of the slider (1 to 40)"},
+      {"\"tests\":[0,1,2,3]", "\"tests\":[0,1,1]",
+       "tests: 1 is not a stream test (0 to 3, each once)"},
+      {"\"pass\":2", "\"pass\":3", "slow_dio pass: 3 is not a Slow DIO pass (1 or 2)"},
+      {"\"test\":0", "\"test\":4", "fast_dio test: 4 is not a stream test (0 to 3)"},
+      {"\"board\":0", "\"board\":4294967294", "lock_up board: 4294967294 is not a board (0 to 31)"},
+      {"\"overall\":\"FAIL\"", "\"overall\":\"MAYBE\"", "overall: \"MAYBE\" is not known"},
+      {"\"uuid\":\"0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9\"", "\"uuid\":\"not-a-uuid\"",
+       "uuid: \"not-a-uuid\" is not a UUID (8-4-4-4-12 hexadecimal digits)"},
+  };
+  const auto file = folder / "edited.jsonl";
+  std::string expected;
+  {
+    std::ofstream out(file, std::ios::binary);
+    int number = 0;
+    for (const auto& c : cases) {
+      std::string line = good;
+      const auto at = line.find(c.from);
+      ASSERT_NE(at, std::string::npos) << c.from;
+      line.replace(at, c.from.size(), c.to);
+      out << line << '\n';
+      // Appended in steps: GCC 12 at -O3 misreads a literal plus a temporary (-Wrestrict).
+      expected += "fast-production-test-records: ";
+      expected += file.string();
+      expected += ", line ";
+      expected += std::to_string(++number);
+      expected += ": not a record: " + c.error + "\n";
+    }
+    out << good << '\n';
+  }
+  const auto other = folder / "other.sqlite";
+  const ToolRun run = Run({"--db", other.string(), "import", file.string()});
+  EXPECT_EQ(run.status, kExitFileProblem);
+  EXPECT_EQ(run.err, expected);
+  std::string summary = "Imported 1 records into ";
+  summary += other.string();
+  summary += " (0 already there, ";
+  summary += std::to_string(std::size(cases));
+  summary += " lines not records)";
+  EXPECT_THAT(run.out, HasSubstr(summary));
 }
 
 TEST_F(RecordsToolTest, ADamagedFileSaysWhereTheStationWentOn) {

@@ -103,6 +103,34 @@ std::string ShownServer(const std::string& connection) {
   return shown.empty() ? std::string("(the server libpq's defaults name)") : shown;
 }
 
+std::string WithPassword(const std::string& connection, const std::string& password) {
+  PQconninfoOption* options = PQconninfoParse(connection.c_str(), nullptr);
+  if (options == nullptr) return connection;
+  // libpq's quoting: a value in single quotes, a quote or backslash in it after a backslash.
+  const auto pair = [](const char* keyword, const std::string& value) {
+    std::string text = keyword;
+    text += "='";
+    for (const char ch : value) {
+      if (ch == '\'' || ch == '\\') text += '\\';
+      text += ch;
+    }
+    text += '\'';
+    return text;
+  };
+  std::string given;
+  bool hasPassword = false;
+  for (const PQconninfoOption* option = options; option->keyword != nullptr; ++option) {
+    if (option->val == nullptr) continue;
+    if (std::strcmp(option->keyword, "password") == 0 && *option->val != '\0') hasPassword = true;
+    if (!given.empty()) given += ' ';
+    given += pair(option->keyword, option->val);
+  }
+  PQconninfoFree(options);
+  if (hasPassword) return connection;
+  if (!given.empty()) given += ' ';
+  return given + pair("password", password);
+}
+
 PgRows::PgRows(pg_result* result) : result_(result) {}
 
 PgRows::~PgRows() {

@@ -31,6 +31,12 @@ inline constexpr const char* kUnreadableConnection = "(a connection string libpq
 // user=station"; a string that libpq cannot read is shown as kUnreadableConnection.
 std::string ShownServer(const std::string& connection);
 
+// The connection string with `password` added, for a password kept apart from it (a setting of
+// its own, never on a command line): keyword=value pairs of every part the string gives, then
+// password='...'. A string that gives a password of its own, or that libpq cannot read, is
+// returned as it is.
+std::string WithPassword(const std::string& connection, const std::string& password);
+
 // One query parameter: text, NULL, or bytes (bytea, sent as they are).
 struct PgParam {
   std::optional<std::string> value;

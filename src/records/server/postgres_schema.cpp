@@ -1,5 +1,7 @@
 #include "records/server/postgres_schema.h"
 
+#include <optional>
+
 #include "records/child_tables.h"
 
 namespace station::records {
@@ -67,6 +69,109 @@ UPDATE records_schema SET version = 2;
 // Any number: one lock that every `init` takes, so that two at once do not both make the tables.
 constexpr const char* kInitLock = "SELECT pg_advisory_xact_lock(5652656301)";
 
+// The two roles, made where they are not there. Roles are the whole cluster's: another database's
+// `init` may make one at the same moment, which is no failure. A user who may not make roles is
+// told what to do instead.
+std::string MakeRolesSql() {
+  std::string sql = R"sql(
+DO $roles$
+DECLARE
+  wanted text;
+BEGIN
+  FOREACH wanted IN ARRAY ARRAY[')sql";
+  sql += kWriterRole;
+  sql += "', '";
+  sql += kReaderRole;
+  sql += R"sql('] LOOP
+    IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = wanted) THEN
+      BEGIN
+        EXECUTE format('CREATE ROLE %I NOLOGIN', wanted);
+      EXCEPTION
+        WHEN duplicate_object OR unique_violation THEN NULL;
+        WHEN insufficient_privilege THEN
+          RAISE EXCEPTION 'the role % is not there and % may not make it: run init as a user '
+            'with CREATEROLE, or make it first (CREATE ROLE % NOLOGIN)',
+            wanted, current_user, wanted USING ERRCODE = 'insufficient_privilege';
+      END;
+    END IF;
+  END LOOP;
+END
+$roles$)sql";
+  return sql;
+}
+
+// The tables of a record's lists, by name, with ", " between.
+std::string ListTables() {
+  std::string tables;
+  for (const ChildTable* table : {&kStages, &kSlowDio, &kFastDio, &kPaneLines}) {
+    if (!tables.empty()) tables += ", ";
+    tables += table->name;
+  }
+  return tables;
+}
+
+// Every table of the records.
+std::string RecordTables() {
+  std::string tables = "records_schema, runs, ";
+  tables += ListTables();
+  return tables;
+}
+
+// Whether this user may give rights on every table (its owner, a member of the owner's role, or
+// a superuser), their owners, and who this user is. Asked first, because a GRANT that its user may
+// not give is only a warning, which would leave the roles without their rights unsaid.
+std::string OwnsTablesSql() {
+  std::string sql =
+      "SELECT bool_and(pg_has_role(relowner, 'USAGE')), string_agg(DISTINCT "
+      "pg_get_userbyid(relowner), ', '), current_user FROM pg_class WHERE oid = ANY "
+      "(string_to_array('";
+  sql += RecordTables();
+  sql += "', ', ')::regclass[])";
+  return sql;
+}
+
+// Exactly these rights: what was given to the roles before (by hand, or by an older `init`) is
+// taken back first. The stations' INSERT ... ON CONFLICT (uuid) ... RETURNING id, and their look
+// up of a record already kept, read runs' id and uuid; nothing else of the records.
+std::string GrantsSql() {
+  const std::string tables = RecordTables();
+  const std::string lists = ListTables();
+  const std::string writer = kWriterRole;
+  const std::string reader = kReaderRole;
+  const std::string both = writer + ", " + reader;
+  std::string sql = "REVOKE ALL ON " + tables + " FROM " + both + ";\n";
+  sql += "REVOKE ALL ON SEQUENCE runs_id_seq FROM " + both + ";\n";
+  sql += "GRANT SELECT ON records_schema TO " + writer + ";\n";
+  sql += "GRANT SELECT (id, uuid), INSERT ON runs TO " + writer + ";\n";
+  sql += "GRANT INSERT ON " + lists + " TO " + writer + ";\n";
+  sql += "GRANT USAGE ON SEQUENCE runs_id_seq TO " + writer + ";\n";
+  sql += "GRANT SELECT ON " + tables + " TO " + reader + ";\n";
+  return sql;
+}
+
+// The roles and their rights, within init's transaction; the reason when refused.
+std::optional<std::string> GrantRoles(PostgresConnection& connection) {
+  const auto owner = connection.Query(OwnsTablesSql());
+  if (!owner) return connection.Error();
+  if (owner->Text(0, 0) != "t") {
+    // Built in steps: GCC 12 misreads a literal plus a temporary at -O3.
+    std::string refusal = "the records tables belong to ";
+    refusal += owner->Text(0, 1);
+    refusal += ", not to ";
+    refusal += owner->Text(0, 2);
+    refusal += ": run init as their owner, who alone can give the roles ";
+    refusal += kWriterRole;
+    refusal += " and ";
+    refusal += kReaderRole;
+    refusal += " their rights";
+    return refusal;
+  }
+  if (!connection.Execute(MakeRolesSql()) || !connection.Execute(GrantsSql())) {
+    return connection.Error();
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 ServerSchema CheckServerSchema(PostgresConnection& connection) {
@@ -133,6 +238,7 @@ ServerInitResult InitServerSchema(PostgresConnection& connection) {
     case ServerSchemaState::Failed:
       return refused(schema.error);
   }
+  if (const auto problem = GrantRoles(connection)) return refused(*problem);
   if (!transaction.Commit()) return refused(connection.Error());
   return ServerInitResult{outcome, {}};
 }

@@ -1,6 +1,7 @@
 // The records server's tables: the local file's tables plus each record's station, a schema
 // version, made and brought up to date by the records tool's `init`, and checked by every
-// program before it reads or writes them.
+// program before it reads or writes them. `init` also gives two roles their rights on them, so
+// that no station's login needs to own the records.
 #pragma once
 
 #include <string>
@@ -13,6 +14,13 @@ namespace station::records {
 // and `init` brings older ones to it. Version 2 added each Slow DIO pass's lines held away from
 // the written word (slow_dio.held_low, held_high; NULL in passes saved before).
 inline constexpr int kServerSchemaVersion = 2;
+
+// The roles `init` makes (NOLOGIN) and grants, for the factory's logins to be members of. The
+// stations': INSERT into the records tables, and SELECT of the schema version and of each run's
+// id and uuid alone (a record already kept is found by its UUID); no UPDATE, DELETE or TRUNCATE.
+// The records tool's and report's: SELECT only.
+inline constexpr const char* kWriterRole = "records_writer";
+inline constexpr const char* kReaderRole = "records_reader";
 
 enum class ServerSchemaState {
   Ready,    // the tables are there, in this program's version
@@ -37,8 +45,10 @@ struct ServerInitResult {
   std::string error;  // when Refused
 };
 
-// Makes the tables, or brings older ones up to this version; refuses a newer version. Safe to run
-// from several places at once (one waits for the other).
+// Makes the tables, or brings older ones up to this version; refuses a newer version. Then makes
+// the two roles where they are not there yet and gives them exactly the rights above (a right
+// given to them by hand since is taken back). Safe to run again, and from several places at once
+// (one waits for the other).
 ServerInitResult InitServerSchema(PostgresConnection& connection);
 
 }  // namespace station::records

@@ -27,6 +27,10 @@ struct ServerStore {
 // Why `connection` cannot be used at all (libpq cannot read it), in one line; nothing when it can.
 std::optional<std::string> ConnectionProblem(const std::string& connection);
 
+// `connection` with a password kept apart from it (the station's records/password setting); a
+// string with a password of its own keeps it. Unchanged in a build without server support.
+std::string ServerWithPassword(const std::string& connection, const std::string& password);
+
 // `connection`: a libpq connection string or URI; `station`: the name records go under (empty:
 // each record's host); `answerWithin`: how long each statement's answer is waited for (none: as
 // long as the server takes). Connects at the store's first call, within the string's
@@ -34,8 +38,9 @@ std::optional<std::string> ConnectionProblem(const std::string& connection);
 ServerStore MakeServerStore(const std::string& connection, const std::string& station,
                             std::optional<std::chrono::milliseconds> answerWithin = std::nullopt);
 
-// The tool's `init`: makes or brings up to date the server's tables. One line either way; false
-// when refused.
+// The tool's `init`: makes or brings up to date the server's tables and gives the stations' and
+// the readers' roles their rights. One line for the tables and one for the roles; one line, and
+// false, when refused.
 bool InitServer(const std::string& connection, std::string& line);
 
 }  // namespace station::records

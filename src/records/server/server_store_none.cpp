@@ -11,6 +11,10 @@ std::optional<std::string> ConnectionProblem(const std::string&) {
   return ServerUnsupported();
 }
 
+std::string ServerWithPassword(const std::string& connection, const std::string&) {
+  return connection;
+}
+
 ServerStore MakeServerStore(const std::string&, const std::string&,
                             std::optional<std::chrono::milliseconds>) {
   return ServerStore{nullptr, {}, [](std::chrono::steady_clock::time_point) {}, {}};

@@ -14,6 +14,10 @@ std::optional<std::string> ConnectionProblem(const std::string& connection) {
   return "not a connection string or URI that libpq can read";
 }
 
+std::string ServerWithPassword(const std::string& connection, const std::string& password) {
+  return WithPassword(connection, password);
+}
+
 ServerStore MakeServerStore(const std::string& connection, const std::string& station,
                             std::optional<std::chrono::milliseconds> answerWithin) {
   auto store =
@@ -33,15 +37,19 @@ bool InitServer(const std::string& connection, std::string& line) {
   }
   const ServerInitResult result = InitServerSchema(server);
   const std::string version = std::to_string(kServerSchemaVersion);
+  // A second line: which roles to grant the factory's logins.
+  const std::string roles = "\n" + shown + ": roles " + kWriterRole +
+                            " (stations: add records) and " + kReaderRole +
+                            " (the records tool, the report: read) have their rights";
   switch (result.outcome) {
     case ServerInit::Created:
-      line = shown + ": records tables made (schema version " + version + ")";
+      line = shown + ": records tables made (schema version " + version + ")" + roles;
       return true;
     case ServerInit::Upgraded:
-      line = shown + ": records tables brought up to schema version " + version;
+      line = shown + ": records tables brought up to schema version " + version + roles;
       return true;
     case ServerInit::AlreadyCurrent:
-      line = shown + ": the records tables are at schema version " + version + " already";
+      line = shown + ": the records tables are at schema version " + version + " already" + roles;
       return true;
     case ServerInit::Refused:
       break;

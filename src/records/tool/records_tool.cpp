@@ -18,6 +18,7 @@
 #include "records/shown_text.h"
 #include "records/sqlite/sqlite_functions.h"
 #include "records/sqlite/sqlite_record_store.h"
+#include "records/tool/import_check.h"
 #include "records/tool/record_export.h"
 #include "records/tool/record_stats.h"
 #include "records/tool/record_text.h"
@@ -212,6 +213,13 @@ int Import(RecordStore& store, const std::function<std::string()>& into, const s
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
     std::string error;
     std::optional<RunRecord> record = RecordFromJson(line, error);
+    // A line that reads as a record but holds a value no station writes is no record either.
+    if (record) {
+      if (auto problem = ImportProblem(*record)) {
+        error = std::move(*problem);
+        record.reset();
+      }
+    }
     if (!record) {
       err << kProgram << ": "
           << EscapeControls(file + ", line " + std::to_string(number) + ": not a record: " + error)
@@ -545,7 +553,8 @@ std::string RecordsToolUsage(const std::string& program) {
          "         station could not save or the server refused) into --db's file or\n"
          "         --server's database; a record already there is kept once\n"
          "  init   (with --server) makes the records tables on the server, or brings them up to\n"
-         "         this version\n"
+         "         this version, and gives the roles records_writer (stations: add records) and\n"
+         "         records_reader (reading) exactly their rights; run it as the tables' owner\n"
          "FILTERS: --since DATE, --until DATE, --verdict PASS|FAIL, --host NAME,\n"
          "--station NAME (the name it forwards under; in a station's own file, its host),\n"
          "--product ID (0x6A40, or unknown). DATE is YYYY-MM-DD (a whole UTC day) or ISO 8601\n"
