@@ -3,17 +3,9 @@
 // the server's SQL as from SQLite's, under every filter.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "records/record_uuid.h"
+#include "forwarder_fixture.h"
 #include "records/report/report_page.h"
 #include "records/server/postgres_record_store.h"
-#include "records/sqlite/sqlite_record_store.h"
-#include "records/tool/records_tool.h"
-#include "records_server.h"
-#include "sample_records.h"
-#include "test_folder.h"
-#include "text/exit_status.h"
 
 namespace station::testing {
 namespace {
@@ -43,28 +35,18 @@ std::vector<records::RunRecord> Records() {
           unplugged,       lockedUp,          matched,         short_fifo};
 }
 
-class ReportOnServerTest : public ServerTest {
+// The same records in a station's file and on the server, as its forwarder would have put them.
+class ReportOnServerTest : public ForwarderTest {
  protected:
   void SetUp() override {
-    ServerTest::SetUp();
+    ForwarderTest::SetUp();
     if (IsSkipped()) return;
-    std::ostringstream out;
-    std::ostringstream err;
-    ASSERT_EQ(records::RunRecordsTool({"--server", database, "init"}, "unused", out, err),
-              kExitDone)
-        << err.str();
-    records::SqliteRecordStore local(file, records::OpenMode::ReadWrite);
-    records::PostgresRecordStore server(database);
-    for (records::RunRecord record : Records()) {
-      record.identity.uuid = records::NewUuid();
-      ASSERT_TRUE(local.Save(record).value);
-      const auto saved = server.Save(record);
-      ASSERT_TRUE(saved.value) << saved.error;
-    }
+    std::vector<records::RunRecord> kept = Records();
+    for (records::RunRecord& record : kept) record.identity.uuid = records::NewUuid();
+    ASSERT_TRUE(records::SqliteRecordStore(file, records::OpenMode::ReadWrite).SaveAll(kept).value);
+    const auto onServer = records::PostgresRecordStore(database).SaveAll(kept);
+    ASSERT_TRUE(onServer.value) << onServer.error;
   }
-
-  TempFolder folder;
-  std::filesystem::path file = folder / "records.sqlite";
 };
 
 records::RecordFilter Since(const char* time) {

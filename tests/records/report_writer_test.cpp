@@ -223,6 +223,11 @@ TEST(PinMapTest, DrawsThe32LinesInPortOrderEachWithItsFigures) {
                                "complex errors in 0, held on the cable in 0; in 6 Fast DIO "
                                "mismatch masks</title>"));
   EXPECT_THAT(drawn, HasSubstr(">H0 L3 C0 D0 F0</text>"));
+  // The big number counts runs: line 14's seven findings came from six runs.
+  const std::vector<std::string> counts = Between(drawn, "class=\"count ", "</text>");
+  ASSERT_EQ(counts.size(), 32u);
+  EXPECT_EQ(counts[14], "level4\">6");
+  EXPECT_EQ(counts[5], "level2\">3");
   EXPECT_THAT(drawn, HasSubstr(">line 30 \xC2\xB7 D6</text>"));
   // The worst line is the darkest, a clean one the lightest.
   EXPECT_THAT(drawn, HasSubstr("<title>Line 14 (B6)"));

@@ -1,5 +1,8 @@
 #include "records/report/page_parts.h"
 
+#include "records/figure_text.h"
+#include "records/report/html_table.h"
+
 namespace station::records {
 
 std::string Count(std::int64_t value) {
@@ -30,6 +33,20 @@ void EmptySection(std::string& html, const char* text) {
   html += "<p class=\"empty\">";
   html += text;
   html += "</p></section>\n";
+}
+
+std::string YieldTable(const std::string& caption, const char* column,
+                       const std::vector<GroupFigures>& groups) {
+  HtmlTable table(caption, {{column, Column::Text},
+                            {"Runs", Column::Number},
+                            {"Passes", Column::Number},
+                            {"Fails", Column::Number},
+                            {"Yield", Column::Number}});
+  for (const GroupFigures& group : groups) {
+    table.Row({group.group, Count(group.figures.runs), Count(group.figures.passes),
+               Count(group.figures.fails), YieldText(group.figures)});
+  }
+  return table.Finish();
 }
 
 void Numbers(std::string& html, const std::string& table, std::size_t rows) {

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "records/record_figures.h"
 
 namespace station::records {
 
@@ -19,6 +22,10 @@ int ShadeLevel(std::int64_t value, std::int64_t most);
 void OpenSection(std::string& html, const char* id, const char* heading);
 // The section's only line, and its end.
 void EmptySection(std::string& html, const char* text);
+// A table of `groups` (named in the first column), each with its runs, passes, fails and yield.
+std::string YieldTable(const std::string& caption, const char* column,
+                       const std::vector<GroupFigures>& groups);
+
 // A table of a chart's numbers; a long one stays folded until asked for.
 void Numbers(std::string& html, const std::string& table, std::size_t rows);
 

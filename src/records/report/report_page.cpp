@@ -123,16 +123,7 @@ void Days(std::string& html, const std::vector<GroupFigures>& days) {
       "<p class=\"note\">Runs per UTC day (bars; a day without runs left empty) and each "
       "day's yield (line, upper scale).</p>";
   html += DayChart(CalendarDays(days));
-  HtmlTable table("Runs per UTC day", {{"Day", Column::Text},
-                                       {"Runs", Column::Number},
-                                       {"Passes", Column::Number},
-                                       {"Fails", Column::Number},
-                                       {"Yield", Column::Number}});
-  for (const GroupFigures& day : days) {
-    table.Row({day.group, Count(day.figures.runs), Count(day.figures.passes),
-               Count(day.figures.fails), YieldText(day.figures)});
-  }
-  Numbers(html, table.Finish(), days.size());
+  Numbers(html, YieldTable("Runs per UTC day", "Day", days), days.size());
   html += "</section>\n";
 }
 
@@ -251,22 +242,15 @@ void Groups(std::string& html, const std::vector<GroupFigures>& groups, const ch
   OpenSection(html, id, heading);
   html += PassFailLegend();
   std::vector<HorizontalBar> bars;
-  HtmlTable table(heading, {{column, Column::Text},
-                            {"Runs", Column::Number},
-                            {"Passes", Column::Number},
-                            {"Fails", Column::Number},
-                            {"Yield", Column::Number}});
   for (const GroupFigures& group : groups) {
     const YieldFigures& figures = group.figures;
     std::string title = group.group;
     title += ": ";
     title += YieldSentence(figures);
     bars.push_back({group.group, figures.passes, figures.fails, YieldText(figures), title});
-    table.Row({group.group, Count(figures.runs), Count(figures.passes), Count(figures.fails),
-               YieldText(figures)});
   }
   html += HorizontalBars(bars, heading);
-  Numbers(html, table.Finish(), groups.size());
+  Numbers(html, YieldTable(heading, column, groups), groups.size());
   html += "</section>\n";
 }
 
@@ -360,23 +344,10 @@ StoreResult<std::string> ReportPage(RecordStore& store, const ReportRequest& req
   }
   Days(html, figures.days);
   Failures(html, figures.failures, FailuresOverStations(figures.firstFailures));
-  if (!worstFirst.empty()) {
-    StationCross(html,
-                 {"station-failures", "First failures per station",
-                  "Failed runs of each station (worst first) by their first failure, the most "
-                  "frequent ones one by one; darker for more.",
-                  "Failed runs", &YieldFigures::fails, "No failed run in this period."},
-                 worstFirst, figures.firstFailures, FirstFailureName);
-  }
+  if (!worstFirst.empty())
+    StationCross(html, kFailuresPerStation, worstFirst, figures.firstFailures);
   Lines(html, figures.lines, LineRunsOverStations(figures.stationLines), figures.totals.runs > 0);
-  if (!worstFirst.empty()) {
-    StationCross(html,
-                 {"station-lines", "Lines found wrong per station",
-                  "Runs of each station (worst first) that found a line wrong, the lines found "
-                  "wrong most one by one; darker for more.",
-                  "Runs", &YieldFigures::runs, "No line was found wrong in this period."},
-                 worstFirst, figures.stationLines, LineName);
-  }
+  if (!worstFirst.empty()) StationCross(html, kLinesPerStation, worstFirst, figures.stationLines);
   Stages(html, figures.stages);
   FifoWarnings(html, figures.fifo);
   Groups(html, figures.products, "products", "Yield per product", "Board under test");

@@ -23,11 +23,12 @@ std::int64_t Tenths(const YieldFigures& figures) {
 // A small chart of one station's yield per day, on the scale every station's chart shares.
 std::string Trend(const std::string& station, const std::vector<GroupFigures>& days,
                   const std::map<std::string, YieldFigures>& own, std::int64_t floorTenths) {
-  constexpr int kWidth = 320;
-  constexpr int kHeight = 84;
-  constexpr int kLeft = 34;
-  constexpr int kTop = 6;
-  constexpr int kPlot = 56;
+  // About the size it is drawn at in its card, so that its text reads as the page's.
+  constexpr int kWidth = 240;
+  constexpr int kHeight = 76;
+  constexpr int kLeft = 38;
+  constexpr int kTop = 8;
+  constexpr int kPlot = 46;
   const int count = static_cast<int>(days.size());
   const int slot = std::max(1, (kWidth - kLeft - 6) / std::max(1, count));
   const auto y = [&](std::int64_t tenths) {
@@ -161,16 +162,7 @@ void StationTrends(std::string& html, const std::vector<GroupFigures>& stations,
     html += "</div>";
   }
   html += "</div>";
-  HtmlTable table("Runs per station (worst first)", {{"Station", Column::Text},
-                                                     {"Runs", Column::Number},
-                                                     {"Passes", Column::Number},
-                                                     {"Fails", Column::Number},
-                                                     {"Yield", Column::Number}});
-  for (const GroupFigures& station : stations) {
-    table.Row({station.group, Count(station.figures.runs), Count(station.figures.passes),
-               Count(station.figures.fails), YieldText(station.figures)});
-  }
-  Numbers(html, table.Finish(), stations.size());
+  Numbers(html, YieldTable("Runs per station (worst first)", "Station", stations), stations.size());
   HtmlTable perDay("Runs per station and UTC day", {{"Station", Column::Text},
                                                     {"Day", Column::Text},
                                                     {"Runs", Column::Number},
@@ -190,8 +182,7 @@ void StationTrends(std::string& html, const std::vector<GroupFigures>& stations,
 
 void StationCross(std::string& html, const StationTable& spec,
                   const std::vector<GroupFigures>& stations,
-                  const std::vector<StationFigures>& cells,
-                  std::string (*name)(const StationFigures&)) {
+                  const std::vector<StationFigures>& cells) {
   OpenSection(html, spec.id, spec.heading);
   if (cells.empty()) return EmptySection(html, spec.empty);
   html += "<p class=\"note\">";
@@ -201,7 +192,7 @@ void StationCross(std::string& html, const StationTable& spec,
   std::map<std::string, std::int64_t> totals;
   std::map<std::string, std::map<std::string, std::int64_t>> byStation;
   for (const StationFigures& cell : cells) {
-    const std::string key = name(cell);
+    const std::string key = spec.name(cell);
     totals[key] += cell.figures.runs;
     byStation[cell.station][key] += cell.figures.runs;
   }

@@ -34,7 +34,10 @@ void StationTrends(std::string& html, const std::vector<GroupFigures>& stations,
                    const std::vector<GroupFigures>& days,
                    const std::vector<StationFigures>& stationDays);
 
-// A table of stations (worst first) against the keys of `cells`: the most frequent keys one by
+// A line's heading in the station table: "line 17 (C1)".
+std::string LineName(const StationFigures& line);
+
+// A table of stations (worst first) against the keys of its cells: the most frequent keys one by
 // one, the rest together; `name` gives a key's heading.
 struct StationTable {
   const char* id = "";
@@ -43,14 +46,33 @@ struct StationTable {
   const char* total = "";  // the heading of the station's own figure
   std::int64_t YieldFigures::*figure = &YieldFigures::fails;
   const char* empty = "";
+  std::string (*name)(const StationFigures&) = nullptr;
 };
+
+// The stations against their failed runs' first failures (StationSplit::FirstFailure).
+inline const StationTable kFailuresPerStation{
+    "station-failures",
+    "First failures per station",
+    "Failed runs of each station (worst first) by their first failure, the most frequent ones one "
+    "by one; darker for more.",
+    "Failed runs",
+    &YieldFigures::fails,
+    "No failed run in this period.",
+    FirstFailureName};
+// The stations against the lines their runs found wrong (StationSplit::Line).
+inline const StationTable kLinesPerStation{
+    "station-lines",
+    "Lines found wrong per station",
+    "Runs of each station (worst first) that found a line wrong, the lines found wrong most one by "
+    "one; darker for more.",
+    "Runs",
+    &YieldFigures::runs,
+    "No line was found wrong in this period.",
+    LineName};
+
 void StationCross(std::string& html, const StationTable& table,
                   const std::vector<GroupFigures>& stations,
-                  const std::vector<StationFigures>& cells,
-                  std::string (*name)(const StationFigures&));
-
-// A line's heading in the station table: "17 (C1)".
-std::string LineName(const StationFigures& line);
+                  const std::vector<StationFigures>& cells);
 
 void FifoWarnings(std::string& html, const std::vector<StationFigures>& fifo);
 
