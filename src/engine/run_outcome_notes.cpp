@@ -6,8 +6,7 @@ namespace station {
 
 namespace {
 
-// The board's index and product ID; the ID is left empty when the board does not answer. Asked
-// once the verdict stands, so that the question cannot change the run.
+// The board's index and product ID; the ID is left empty when the board does not answer.
 BoardIdentity IdentifyBoard(DeviceLibrary& library, DeviceIndex index) {
   BoardIdentity board;
   board.index = index;
@@ -50,10 +49,13 @@ void NoteFifoCheck(RunOutcome& outcome, const FifoCheckResult& fifo) {
                                                              : StageVerdict::Warning});
 }
 
-RunOutcome FinishOutcome(RunOutcome outcome, bool passed, Station& station) {
-  outcome.verdict = passed ? RunVerdict::Pass : RunVerdict::Fail;
+void NoteBoards(RunOutcome& outcome, Station& station) {
   outcome.reference = IdentifyBoard(*station.library, station.roles.RefBoard.load());
   outcome.uut = IdentifyBoard(*station.library, station.roles.UutBoard.load());
+}
+
+RunOutcome FinishOutcome(RunOutcome outcome, bool passed) {
+  outcome.verdict = passed ? RunVerdict::Pass : RunVerdict::Fail;
   return outcome;
 }
 

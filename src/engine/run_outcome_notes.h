@@ -18,8 +18,12 @@ void NoteFifoCheck(RunOutcome& outcome, const FifoCheckResult& fifo);
 // The operator's options as the run reads them when it starts.
 RunOptions ReadRunOptions(const Console& console, bool singleTest, bool verboseLog);
 
-// The run has shown its verdict: the verdict and the boards.
-RunOutcome FinishOutcome(RunOutcome outcome, bool passed, Station& station);
+// The boards as the run starts, before any stage: a board unplugged later is still known by the
+// product ID it answered with.
+void NoteBoards(RunOutcome& outcome, Station& station);
+
+// The run has shown its verdict.
+RunOutcome FinishOutcome(RunOutcome outcome, bool passed);
 
 // What the station's thread does once the click has returned, as a window's event loop would: the
 // lines the threads have queued go into the panes; then the result pane, and the detail lines

@@ -171,6 +171,7 @@ std::optional<RunOutcome> TestButtonClick(Station& station, Console& console, Cl
   SequenceContext context;
   context.singleTest = singleTest;
   context.outcome.options = ReadRunOptions(console, singleTest, station.verboseLog->load());
+  NoteBoards(context.outcome, station);
   SetStatus(station, console, kTesting);
   console.StopCheckTime();
   console.ProcessMessages();
@@ -207,7 +208,7 @@ std::optional<RunOutcome> TestButtonClick(Station& station, Console& console, Cl
   }
   log.LogLine("");
   console.StartCheckTime();
-  return FinishOutcome(std::move(context.outcome), code == kPass, station);
+  return FinishOutcome(std::move(context.outcome), code == kPass);
 }
 
 }  // namespace station

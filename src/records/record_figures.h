@@ -65,4 +65,24 @@ struct FailureFigures {
   bool operator==(const FailureFigures&) const = default;
 };
 
+// Runs per station and a second key, for the report's comparison of stations: the station is the
+// name a server keeps its records under (in a local file, the host).
+enum class StationSplit {
+  Day,           // key: the UTC day; runs, passes and fails
+  FirstFailure,  // failed runs only; key: the first failing stage, or empty (see `ending`)
+  Line,          // key: the line ("17"); runs in which any stage found it wrong (fails = runs)
+  FifoCheck,     // runs with a FIFO check; key: the product ID; fails: its warnings
+};
+
+struct StationFigures {
+  std::string station;
+  std::string key;
+  // FirstFailure: how a run ended when it was unplugged (whatever stage it stopped at) or failed
+  // without a failing stage; its key is then empty. Otherwise empty.
+  std::string ending;
+  YieldFigures figures;
+
+  bool operator==(const StationFigures&) const = default;
+};
+
 }  // namespace station::records

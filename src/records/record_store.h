@@ -99,6 +99,9 @@ class RecordStore {
   virtual StoreResult<LinesFigures> ByLine(const RecordFilter& filter) = 0;
   // Most frequent first.
   virtual StoreResult<std::vector<FailureFigures>> ByFailure(const RecordFilter& filter) = 0;
+  // By station, then key (byte order; lines by number).
+  virtual StoreResult<std::vector<StationFigures>> ByStationAnd(const RecordFilter& filter,
+                                                                StationSplit split) = 0;
 };
 
 }  // namespace station::records

@@ -184,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "Error 31 closing stream on board under test."},
         FailedCallCase{"ReadBackFrame", sim::CallErrorFault(kRef, "DIO_StreamFrame", 31),
                        "Error 31 reading frame from REFERENCE board."},
-        FailedCallCase{"ReferenceProductId", sim::CallErrorFault(kRef, "QueryDeviceInfo", 31),
+        // The first question is the run's own, as it starts; the second is the FIFO check's.
+        FailedCallCase{"ReferenceProductId", sim::CallErrorFault(kRef, "QueryDeviceInfo", 31, 2),
                        "Error 31 while querying device info on REFERENCE board."}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -177,7 +177,7 @@ TEST(RunOutcome, ADisconnectionSaysWhichBoardAndWhere) {
   EXPECT_EQ(outcome.slowDio[0].stuckHigh | outcome.slowDio[0].stuckLow | outcome.slowDio[0].complex,
             0u);
   EXPECT_EQ(outcome.uut.index, kUut);
-  EXPECT_EQ(outcome.uut.productId, std::nullopt) << "an unplugged board cannot say";
+  EXPECT_EQ(outcome.uut.productId, sim::kUnderTestProductId) << "asked before it was unplugged";
   EXPECT_EQ(outcome.resultPane, bench.Lines());
 }
 

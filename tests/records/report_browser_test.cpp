@@ -1,11 +1,14 @@
 // The report page in a real browser (Debian's chromium, headless, offline): for no run, one run,
 // a mix of benches and the generated 100,000 runs, the page is drawn (its screenshot shows the
 // page's colours, the bars' where there are bars) and the numbers of every figure are in the
-// document the browser built from it. Without chromium these tests are skipped; CI installs it.
+// document the browser built from it: the stations worst first, the stations against their first
+// failures and their lines, the stages, the FIFO warnings. Without chromium these tests are
+// skipped; CI installs it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "file_bytes.h"
@@ -16,6 +19,7 @@
 #include "records/report/pin_map.h"
 #include "records/report/report_charts.h"
 #include "records/report/report_page.h"
+#include "records/report/station_sections.h"
 #include "records/sqlite/sqlite_record_store.h"
 #include "records/tool/records_tool.h"
 #include "sample_records.h"
@@ -84,6 +88,81 @@ void ExpectIn(const std::string& dom, const std::string& text) {
   EXPECT_NE(dom.find(text), std::string::npos) << "not in the page as built: " << text;
 }
 
+// The rows of the tables of the page's section `id`, each as its cells' texts (heading rows
+// too), as the browser built them.
+using TableRows = std::vector<std::vector<std::string>>;
+TableRows RowsOf(const std::string& dom, const std::string& id) {
+  TableRows rows;
+  const auto start = dom.find("<section id=\"" + id + "\"");
+  if (start == std::string::npos) return rows;
+  const auto end = dom.find("</section>", start);
+  for (auto row = dom.find("<tr>", start); row < end; row = dom.find("<tr>", row + 1)) {
+    const auto rowEnd = dom.find("</tr>", row);
+    std::vector<std::string> cells;
+    for (auto cell = dom.find("<t", row + 4); cell < rowEnd; cell = dom.find("<t", cell + 1)) {
+      const auto open = dom.find('>', cell);
+      const auto close = dom.find("</t", open);
+      cells.push_back(dom.substr(open + 1, close - open - 1));
+      cell = close + 1;
+    }
+    rows.push_back(std::move(cells));
+  }
+  return rows;
+}
+
+// The row that starts with `first` and `second`, or none.
+std::vector<std::string> RowOf(const TableRows& rows, const std::string& first,
+                               const std::string& second = {}) {
+  for (const auto& row : rows) {
+    if (!row.empty() && row[0] == DomText(first) &&
+        (second.empty() || (row.size() > 1 && row[1] == DomText(second)))) {
+      return row;
+    }
+  }
+  return {};
+}
+
+// Per station, runs per key as the page names the key.
+std::map<std::string, std::map<std::string, std::int64_t>> PerStation(
+    const std::vector<records::StationFigures>& figures,
+    std::string (*name)(const records::StationFigures&)) {
+  std::map<std::string, std::map<std::string, std::int64_t>> runs;
+  for (const auto& figure : figures) runs[figure.station][name(figure)] += figure.figures.runs;
+  return runs;
+}
+
+// A table of stations against keys: each named key's cell, the rest in "all others", the
+// station's own figure after its name.
+void ExpectStationTable(const TableRows& rows, const std::vector<records::GroupFigures>& stations,
+                        const std::map<std::string, std::map<std::string, std::int64_t>>& runs,
+                        std::int64_t records::YieldFigures::*own) {
+  ASSERT_FALSE(rows.empty());
+  const std::vector<std::string>& heading = rows.front();
+  for (const records::GroupFigures& station : stations) {
+    const std::vector<std::string> row = RowOf(rows, station.group);
+    ASSERT_EQ(row.size(), heading.size()) << station.group;
+    EXPECT_EQ(row[1], Number(station.figures.*own)) << station.group;
+    std::map<std::string, std::int64_t> left;
+    if (runs.count(station.group) != 0) left = runs.at(station.group);
+    for (std::size_t column = 2; column < heading.size(); ++column) {
+      if (heading[column] == "all others") {
+        std::int64_t others = 0;
+        for (const auto& [key, count] : left) others += count;
+        EXPECT_EQ(row[column], Number(others)) << station.group;
+        continue;
+      }
+      std::int64_t count = 0;
+      for (auto at = left.begin(); at != left.end(); ++at) {
+        if (DomText(at->first) != heading[column]) continue;
+        count = at->second;
+        left.erase(at);
+        break;
+      }
+      EXPECT_EQ(row[column], Number(count)) << station.group << ", " << heading[column];
+    }
+  }
+}
+
 // Where a case's records come from.
 enum class Records {
   None,       // a records file without a run
@@ -109,8 +188,92 @@ std::vector<records::RunRecord> MixedRecords() {
   unplugged.outcome.ending = RunEnding::Disconnection;
   unplugged.outcome.uut.productId.reset();
   unplugged.outcome.stages.resize(2);
-  return {PassingRecord(), StuckLineRecord(), FastDioRecord(),
-          other,           unplugged,         PassingRecord("2026-12-16T11:00:00.000Z")};
+  // Unplugged in the stage it failed: a disconnection all the same.
+  records::RunRecord unpluggedInStage = StuckLineRecord("2026-12-15T12:00:00.000Z");
+  unpluggedInStage.identity.host = "bench-9";
+  unpluggedInStage.outcome.ending = RunEnding::Disconnection;
+  unpluggedInStage.outcome.stages.resize(3);
+  return {PassingRecord(),  StuckLineRecord(),
+          FastDioRecord(),  other,
+          unplugged,        PassingRecord("2026-12-16T11:00:00.000Z"),
+          unpluggedInStage, HeldLineRecord()};
+}
+
+// The sections that compare stations, the Pareto, the stages and the FIFO warnings, against the
+// store's own figures.
+void ExpectStationSections(records::SqliteRecordStore& store, const std::string& dom,
+                           const std::vector<records::GroupFigures>& stations) {
+  const auto days = store.ByStationAnd({}, records::StationSplit::Day);
+  const auto failures = store.ByStationAnd({}, records::StationSplit::FirstFailure);
+  const auto lineRuns = store.ByStationAnd({}, records::StationSplit::Line);
+  const auto fifo = store.ByStationAnd({}, records::StationSplit::FifoCheck);
+  const auto stages = store.ByStage({});
+  ASSERT_TRUE(days.value && failures.value && lineRuns.value && fifo.value && stages.value);
+
+  // The Pareto: each first failure once, a disconnection named so.
+  std::map<std::string, std::int64_t> firsts;
+  for (const auto& failure : *failures.value) {
+    firsts[records::FirstFailureName(failure)] += failure.figures.runs;
+  }
+  const TableRows pareto = RowsOf(dom, "failures");
+  for (const auto& [name, runs] : firsts) {
+    const auto row = RowOf(pareto, name);
+    ASSERT_GE(row.size(), 2u) << name;
+    EXPECT_EQ(row[1], Number(runs)) << name;
+  }
+
+  if (stations.size() > 1) {
+    // Worst first: no station's yield above the next one's.
+    const TableRows ranked = RowsOf(dom, "stations");
+    std::vector<records::YieldFigures> order;
+    for (const auto& row : ranked) {
+      for (const records::GroupFigures& station : stations) {
+        if (row.size() == 5 && row[0] == DomText(station.group)) order.push_back(station.figures);
+      }
+    }
+    ASSERT_EQ(order.size(), stations.size());
+    for (std::size_t i = 1; i < order.size(); ++i) {
+      EXPECT_LE(order[i - 1].passes * order[i].runs, order[i].passes * order[i - 1].runs) << i;
+    }
+    for (const auto& day : *days.value) {
+      EXPECT_EQ(RowOf(ranked, day.station, day.key),
+                (std::vector<std::string>{DomText(day.station), day.key, Number(day.figures.runs),
+                                          Number(day.figures.passes), Number(day.figures.fails),
+                                          records::YieldText(day.figures)}));
+    }
+    ExpectStationTable(RowsOf(dom, "station-failures"), stations,
+                       PerStation(*failures.value, records::FirstFailureName),
+                       &records::YieldFigures::fails);
+    if (!lineRuns.value->empty()) {
+      ExpectStationTable(RowsOf(dom, "station-lines"), stations,
+                         PerStation(*lineRuns.value, records::LineName),
+                         &records::YieldFigures::runs);
+    }
+  }
+
+  const TableRows stageRows = RowsOf(dom, "stages");
+  for (const records::StageFigures& stage : *stages.value) {
+    const auto row = RowOf(stageRows, stage.stage);
+    ASSERT_GE(row.size(), 4u) << stage.stage;
+    EXPECT_EQ(
+        std::vector<std::string>(row.begin() + 1, row.begin() + 4),
+        (std::vector<std::string>{Number(stage.ran), Number(stage.fails), Number(stage.warnings)}))
+        << stage.stage;
+  }
+
+  const TableRows fifoRows = RowsOf(dom, "fifo");
+  std::int64_t warnings = 0;
+  for (const auto& check : *fifo.value) {
+    warnings += check.figures.fails;
+    const auto row = RowOf(fifoRows, check.station, check.key);
+    ASSERT_GE(row.size(), 4u) << check.station << " " << check.key;
+    EXPECT_EQ(row[2], Number(check.figures.runs));
+    EXPECT_EQ(row[3], Number(check.figures.fails));
+  }
+  std::string tile = "<span class=\"value\">";
+  tile += Number(warnings);
+  tile += "</span><span class=\"name\">FIFO warnings";
+  ExpectIn(dom, tile);
 }
 
 class ReportInBrowserTest : public ::testing::TestWithParam<BrowserCase> {
@@ -185,13 +348,20 @@ TEST_P(ReportInBrowserTest, DrawsThePageAndItsNumbers) {
     tile += name;
     ExpectIn(*dom, tile);
   }
+  const auto lineRuns = store.ByStationAnd({}, records::StationSplit::Line);
+  ASSERT_TRUE(lineRuns.value);
   if (totals.runs > 0) {
     for (int line = 0; line < static_cast<int>(lines.value->size()); ++line) {
       const records::LineFigures& figures = (*lines.value)[static_cast<std::size_t>(line)];
-      ExpectIn(*dom, Row({NumberCell(Number(line)), TextCell(records::PortPin(line)),
-                          NumberCell(Number(figures.stuckHigh)),
-                          NumberCell(Number(figures.stuckLow)), NumberCell(Number(figures.complex)),
-                          NumberCell(Number(figures.held)), NumberCell(Number(figures.fastDio))}));
+      std::int64_t runs = 0;
+      for (const auto& each : *lineRuns.value) {
+        if (each.key == Number(line)) runs += each.figures.runs;
+      }
+      ExpectIn(*dom,
+               Row({NumberCell(Number(line)), TextCell(records::PortPin(line)),
+                    NumberCell(Number(figures.stuckHigh)), NumberCell(Number(figures.stuckLow)),
+                    NumberCell(Number(figures.complex)), NumberCell(Number(figures.held)),
+                    NumberCell(Number(figures.fastDio)), NumberCell(Number(runs))}));
     }
   }
   if (stations.value->size() > 1) {
@@ -204,6 +374,8 @@ TEST_P(ReportInBrowserTest, DrawsThePageAndItsNumbers) {
     ExpectIn(*dom,
              Row({TextCell(records::FailureText(failure)), NumberCell(Number(failure.runs))}));
   }
+  ExpectStationSections(store, *dom, *stations.value);
+
   // Outside text stayed text: no element was made of it, no script ran.
   for (const char* markup : {"<script", "data-pwned", "<b>&amp;"}) {
     EXPECT_EQ(dom->find(markup), std::string::npos) << markup;

@@ -209,15 +209,25 @@ TEST(PinMapTest, DrawsThe32LinesInPortOrderEachWithItsFigures) {
   lines[5] = {0, 3, 0, 0};
   lines[14] = {1, 0, 0, 6};
   lines[30] = {0, 0, 2, 0};
-  const std::string drawn = records::PinMap(lines);
+  records::LineRuns runs{};
+  runs[5] = 3;
+  runs[14] = 6;
+  runs[30] = 2;
+  const std::string drawn = records::PinMap(lines, runs);
   std::vector<std::string> expected;
   for (int line = 0; line < 32; ++line) expected.push_back(std::to_string(line));
   EXPECT_THAT(Between(drawn, "<title>Line ", " "), ElementsAreArray(expected));
   EXPECT_THAT(Between(drawn, ">Port ", "</text>"), ElementsAre("A", "B", "C", "D"));
-  EXPECT_THAT(drawn, HasSubstr("<title>Line 14 (B6): stuck high in 1 runs, stuck low in 0, "
+  EXPECT_THAT(drawn, HasSubstr("<title>Line 14 (B6): wrong in 6 runs; stuck high in 1 runs, "
+                               "stuck low in 0, "
                                "complex errors in 0, held on the cable in 0; in 6 Fast DIO "
                                "mismatch masks</title>"));
   EXPECT_THAT(drawn, HasSubstr(">H0 L3 C0 D0 F0</text>"));
+  // The big number counts runs: line 14's seven findings came from six runs.
+  const std::vector<std::string> counts = Between(drawn, "class=\"count ", "</text>");
+  ASSERT_EQ(counts.size(), 32u);
+  EXPECT_EQ(counts[14], "level4\">6");
+  EXPECT_EQ(counts[5], "level2\">3");
   EXPECT_THAT(drawn, HasSubstr(">line 30 \xC2\xB7 D6</text>"));
   // The worst line is the darkest, a clean one the lightest.
   EXPECT_THAT(drawn, HasSubstr("<title>Line 14 (B6)"));
@@ -233,8 +243,12 @@ TEST(PinMapTest, ALineHeldOnTheCableCountsOnItsOwnCell) {
   records::LinesFigures lines{};
   lines[20].held = 4;
   lines[3].stuckLow = 1;
-  const std::string drawn = records::PinMap(lines);
-  EXPECT_THAT(drawn, HasSubstr("<title>Line 20 (C4): stuck high in 0 runs, stuck low in 0, "
+  records::LineRuns runs{};
+  runs[20] = 4;
+  runs[3] = 1;
+  const std::string drawn = records::PinMap(lines, runs);
+  EXPECT_THAT(drawn, HasSubstr("<title>Line 20 (C4): wrong in 4 runs; stuck high in 0 runs, "
+                               "stuck low in 0, "
                                "complex errors in 0, held on the cable in 4; in 0 Fast DIO "
                                "mismatch masks</title>"));
   EXPECT_THAT(drawn, HasSubstr(">H0 L0 C0 D4 F0</text>"));
@@ -245,7 +259,7 @@ TEST(PinMapTest, ALineHeldOnTheCableCountsOnItsOwnCell) {
 }
 
 TEST(PinMapTest, WithoutFindingsEveryLineIsClean) {
-  const std::string drawn = records::PinMap(records::LinesFigures{});
+  const std::string drawn = records::PinMap(records::LinesFigures{}, records::LineRuns{});
   EXPECT_THAT(Between(drawn, "class=\"cell ", "\""), ::testing::Each(::testing::Eq("level0")));
 }
 

@@ -6,10 +6,16 @@ namespace station::records {
 
 namespace {
 
-void Cell(std::string& html, const char* tag, Column kind, const std::string& text) {
+void Cell(std::string& html, const char* tag, Column kind, const std::string& text, int shade = 0) {
   html += '<';
   html += tag;
-  if (kind == Column::Number) html += " class=\"n\"";
+  if (kind == Column::Number && shade > 0) {
+    html += " class=\"n h";
+    html += std::to_string(shade);
+    html += '"';
+  } else if (kind == Column::Number) {
+    html += " class=\"n\"";
+  }
   html += '>';
   html += HtmlText(text);
   html += "</";
@@ -29,9 +35,13 @@ HtmlTable::HtmlTable(std::string caption, std::vector<TableColumn> columns)
 }
 
 void HtmlTable::Row(const std::vector<std::string>& cells) {
+  Row(cells, {});
+}
+
+void HtmlTable::Row(const std::vector<std::string>& cells, const std::vector<int>& shades) {
   html_ += "<tr>";
   for (std::size_t i = 0; i < cells.size() && i < columns_.size(); ++i) {
-    Cell(html_, "td", columns_[i].kind, cells[i]);
+    Cell(html_, "td", columns_[i].kind, cells[i], i < shades.size() ? shades[i] : 0);
   }
   html_ += "</tr>\n";
 }

@@ -19,6 +19,8 @@ class HtmlTable {
 
   // As many cells as columns.
   void Row(const std::vector<std::string>& cells);
+  // A row whose number cells are shaded 1..4 (darker for more; 0 plain), as a heat map.
+  void Row(const std::vector<std::string>& cells, const std::vector<int>& shades);
   std::string Finish();
 
  private:

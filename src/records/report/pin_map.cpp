@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "records/report/page_parts.h"
 #include "records/report/svg_writer.h"
 
 namespace station::records {
@@ -10,17 +11,6 @@ namespace {
 
 constexpr int kLinesPerPort = 8;
 constexpr int kPorts = 4;
-
-std::int64_t Problems(const LineFigures& figures) {
-  return figures.stuckHigh + figures.stuckLow + figures.complex + figures.held + figures.fastDio;
-}
-
-// 0 for a clean line; 1..4 by its share of the worst line's count, rounded up, so that lines
-// with nearly the same count share a shade.
-int Level(std::int64_t problems, std::int64_t most) {
-  if (problems == 0 || most == 0) return 0;
-  return static_cast<int>((problems * 4 + most - 1) / most);
-}
 
 std::string Classes(const char* first, const std::string& second) {
   std::string classes = first;
@@ -37,12 +27,14 @@ std::string PortPin(int line) {
   return pin;
 }
 
-std::string LineSentence(int line, const LineFigures& figures) {
+std::string LineSentence(int line, const LineFigures& figures, std::int64_t runs) {
   std::string text = "Line ";
   text += std::to_string(line);
   text += " (";
   text += PortPin(line);
-  text += "): stuck high in ";
+  text += "): wrong in ";
+  text += std::to_string(runs);
+  text += runs == 1 ? " run; stuck high in " : " runs; stuck high in ";
   text += std::to_string(figures.stuckHigh);
   text += " runs, stuck low in ";
   text += std::to_string(figures.stuckLow);
@@ -56,7 +48,7 @@ std::string LineSentence(int line, const LineFigures& figures) {
   return text;
 }
 
-std::string PinMap(const LinesFigures& lines) {
+std::string PinMap(const LinesFigures& lines, const LineRuns& runs) {
   constexpr int kLeft = 72;
   constexpr int kCellWidth = 106;
   constexpr int kCellHeight = 66;
@@ -64,9 +56,9 @@ std::string PinMap(const LinesFigures& lines) {
   constexpr int kWidth = kLeft + kLinesPerPort * (kCellWidth + kGap);
   constexpr int kHeight = kPorts * (kCellHeight + kGap);
   std::int64_t most = 0;
-  for (const LineFigures& line : lines) most = std::max(most, Problems(line));
+  for (const std::int64_t line : runs) most = std::max(most, line);
 
-  SvgWriter svg(kWidth, kHeight, "The 32 lines by port: how often each was found wrong");
+  SvgWriter svg(kWidth, kHeight, "The 32 lines by port: in how many runs each was found wrong");
   for (int port = 0; port < kPorts; ++port) {
     const int y = port * (kCellHeight + kGap);
     std::string name = "Port ";
@@ -76,18 +68,19 @@ std::string PinMap(const LinesFigures& lines) {
       const int line = port * kLinesPerPort + bit;
       const LineFigures& figures = lines[static_cast<std::size_t>(line)];
       const int x = kLeft + bit * (kCellWidth + kGap);
-      const int level = Level(Problems(figures), most);
+      const std::int64_t wrong = runs[static_cast<std::size_t>(line)];
+      const int level = ShadeLevel(wrong, most);
       std::string shade = "level";
       shade += std::to_string(level);
-      svg.BeginGroup(LineSentence(line, figures));
+      svg.BeginGroup(LineSentence(line, figures, wrong));
       svg.Rect(x, y, kCellWidth, kCellHeight, Classes("cell", shade));
       std::string name = "line ";
       name += std::to_string(line);
       name += " \xC2\xB7 ";
       name += PortPin(line);
       svg.Text(x + 6, y + 15, name, Classes("pin", shade));
-      svg.Text(x + kCellWidth / 2, y + 40, std::to_string(Problems(figures)),
-               Classes("count", shade), TextAnchor::Middle);
+      svg.Text(x + kCellWidth / 2, y + 40, std::to_string(wrong), Classes("count", shade),
+               TextAnchor::Middle);
       std::string kinds = "H";
       kinds += std::to_string(figures.stuckHigh);
       kinds += " L";

@@ -8,9 +8,11 @@
 #include "records/report/first_failure.h"
 #include "records/report/html_table.h"
 #include "records/report/html_text.h"
+#include "records/report/page_parts.h"
 #include "records/report/pin_map.h"
 #include "records/report/report_charts.h"
 #include "records/report/report_style.h"
+#include "records/report/station_sections.h"
 
 namespace station::records {
 
@@ -22,6 +24,12 @@ struct PageFigures {
   std::vector<GroupFigures> stations;
   std::vector<GroupFigures> products;
   std::vector<FailureFigures> failures;
+  std::vector<StageFigures> stages;
+  // Per station: its days, its failed runs' first failures, its runs per line, its FIFO checks.
+  std::vector<StationFigures> stationDays;
+  std::vector<StationFigures> firstFailures;
+  std::vector<StationFigures> stationLines;
+  std::vector<StationFigures> fifo;
   LinesFigures lines{};
   std::vector<RunRecord> recentFailures;
   YieldFigures totals;
@@ -30,40 +38,6 @@ struct PageFigures {
 template <typename T>
 StoreResult<std::string> Failed(const StoreResult<T>& result) {
   return StoreResult<std::string>::Failure(result.problem, result.error);
-}
-
-std::string Count(std::int64_t value) {
-  return std::to_string(value);
-}
-
-// A share in whole percent, rounded half up.
-std::string Percent(std::int64_t part, std::int64_t whole) {
-  if (whole == 0) return "-";
-  std::string text = std::to_string((part * 200 + whole) / (2 * whole));
-  text += '%';
-  return text;
-}
-
-void Open(std::string& html, const char* id, const char* heading) {
-  html += "<section id=\"";
-  html += id;
-  html += "\"><h2>";
-  html += heading;
-  html += "</h2>";
-}
-
-void Empty(std::string& html, const char* text) {
-  html += "<p class=\"empty\">";
-  html += text;
-  html += "</p></section>\n";
-}
-
-// A table of the chart's numbers; a long one stays folded until asked for.
-void Numbers(std::string& html, std::string table, std::size_t rows) {
-  html += rows > 31 ? "<details>" : "<details open>";
-  html += "<summary>The numbers</summary>";
-  html += table;
-  html += "</details>";
 }
 
 // "name <b>value</b>" for the cover line, the value escaped.
@@ -117,7 +91,7 @@ void Cover(std::string& html, const ReportRequest& request, const PageFigures& f
   html += ".</p></header>\n";
 }
 
-void Tiles(std::string& html, const YieldFigures& totals) {
+void Tiles(std::string& html, const YieldFigures& totals, std::int64_t fifoWarnings) {
   const auto tile = [&](const char* kind, const char* name, const std::string& value) {
     html += "<div class=\"tile ";
     html += kind;
@@ -132,6 +106,7 @@ void Tiles(std::string& html, const YieldFigures& totals) {
   tile("passes", "passes", Count(totals.passes));
   tile("fails", "fails", Count(totals.fails));
   tile("yield", "yield", YieldText(totals));
+  tile("warnings", "FIFO warnings", Count(fifoWarnings));
   html += "</section>\n";
 }
 
@@ -141,48 +116,27 @@ std::string PassFailLegend() {
 }
 
 void Days(std::string& html, const std::vector<GroupFigures>& days) {
-  Open(html, "days", "Yield per day");
-  if (days.empty()) return Empty(html, "No runs in this period.");
+  OpenSection(html, "days", "Yield per day");
+  if (days.empty()) return EmptySection(html, "No runs in this period.");
   html += PassFailLegend();
   html +=
       "<p class=\"note\">Runs per UTC day (bars; a day without runs left empty) and each "
       "day's yield (line, upper scale).</p>";
   html += DayChart(CalendarDays(days));
-  HtmlTable table("Runs per UTC day", {{"Day", Column::Text},
-                                       {"Runs", Column::Number},
-                                       {"Passes", Column::Number},
-                                       {"Fails", Column::Number},
-                                       {"Yield", Column::Number}});
-  for (const GroupFigures& day : days) {
-    table.Row({day.group, Count(day.figures.runs), Count(day.figures.passes),
-               Count(day.figures.fails), YieldText(day.figures)});
-  }
-  Numbers(html, table.Finish(), days.size());
+  Numbers(html, YieldTable("Runs per UTC day", "Day", days), days.size());
   html += "</section>\n";
 }
 
-// What the Pareto names a first failure by: the stage, or how a run without one ended.
-std::string StageOf(const FailureFigures& failure) {
-  FailureFigures stageOnly = failure;
-  stageOnly.lines = 0;
-  return FailureText(stageOnly);
-}
-
-void Failures(std::string& html, const std::vector<FailureFigures>& failures) {
-  Open(html, "failures", "Failures by first failing stage");
-  if (failures.empty()) return Empty(html, "No failed run in this period.");
-  std::map<std::string, std::int64_t> byStage;
+void Failures(std::string& html, const std::vector<FailureFigures>& failures,
+              const std::vector<GroupFigures>& stages) {
+  OpenSection(html, "failures", "Failures by first failing stage");
+  if (failures.empty()) return EmptySection(html, "No failed run in this period.");
   std::int64_t failed = 0;
-  for (const FailureFigures& failure : failures) {
-    byStage[StageOf(failure)] += failure.runs;
-    failed += failure.runs;
-  }
-  std::vector<std::pair<std::string, std::int64_t>> stages(byStage.begin(), byStage.end());
-  std::stable_sort(stages.begin(), stages.end(),
-                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  for (const GroupFigures& stage : stages) failed += stage.figures.runs;
   html +=
-      "<p class=\"note\">Each failed run counted once, at the first stage that failed; most "
-      "frequent first, with the running share of all failed runs.</p>";
+      "<p class=\"note\">Each failed run counted once, at the first stage that failed (a run "
+      "stopped by an unplugged board as a disconnection, wherever it stopped); most frequent "
+      "first, with the running share of all failed runs.</p>";
   std::vector<HorizontalBar> bars;
   HtmlTable table("Failed runs by their first failing stage",
                   {{"First failing stage", Column::Text},
@@ -190,7 +144,9 @@ void Failures(std::string& html, const std::vector<FailureFigures>& failures) {
                    {"Share", Column::Number},
                    {"Cumulative", Column::Number}});
   std::int64_t cumulative = 0;
-  for (const auto& [stage, runs] : stages) {
+  for (const GroupFigures& each : stages) {
+    const std::string& stage = each.group;
+    const std::int64_t runs = each.figures.runs;
     cumulative += runs;
     std::string figure = Count(runs);
     figure += " (";
@@ -230,59 +186,77 @@ void Failures(std::string& html, const std::vector<FailureFigures>& failures) {
   html += "</div></section>\n";
 }
 
-void Lines(std::string& html, const LinesFigures& lines, bool anyRun) {
-  Open(html, "lines", "Lines of the cable by port");
-  if (!anyRun) return Empty(html, "No runs in this period.");
+void Lines(std::string& html, const LinesFigures& lines, const LineRuns& runs, bool anyRun) {
+  OpenSection(html, "lines", "Lines of the cable by port");
+  if (!anyRun) return EmptySection(html, "No runs in this period.");
   html +=
-      "<p class=\"note\">Each line's count of findings, darker for more: H stuck high, L stuck "
-      "low, C complex errors, D held on the cable away from the written word (runs whose Slow "
-      "DIO found it so), F Fast DIO tests with it in a mismatch mask (lines 0 to 15).</p>";
-  html += PinMap(lines);
+      "<p class=\"note\">Each line's count of runs that found it wrong, darker for more; under it "
+      "what was found: H stuck high, L stuck low, C complex errors, D held on the cable away "
+      "from the written word (runs whose Slow DIO found it so), F Fast DIO tests with it in a "
+      "mismatch mask (lines 0 to 15).</p>";
+  html += PinMap(lines, runs);
   HtmlTable table("Findings per line", {{"Line", Column::Number},
                                         {"Pin", Column::Text},
                                         {"Stuck high", Column::Number},
                                         {"Stuck low", Column::Number},
                                         {"Complex", Column::Number},
                                         {"Held", Column::Number},
-                                        {"Fast DIO", Column::Number}});
+                                        {"Fast DIO", Column::Number},
+                                        {"Runs", Column::Number}});
   for (int line = 0; line < static_cast<int>(lines.size()); ++line) {
     const LineFigures& figures = lines[static_cast<std::size_t>(line)];
     table.Row({Count(line), PortPin(line), Count(figures.stuckHigh), Count(figures.stuckLow),
-               Count(figures.complex), Count(figures.held), Count(figures.fastDio)});
+               Count(figures.complex), Count(figures.held), Count(figures.fastDio),
+               Count(runs[static_cast<std::size_t>(line)])});
   }
   Numbers(html, table.Finish(), lines.size());
   html += "</section>\n";
 }
 
-// Yield per station or per product, shown only where there is more than one to compare.
+void Stages(std::string& html, const std::vector<StageFigures>& stages) {
+  OpenSection(html, "stages", "Stages");
+  if (stages.empty()) return EmptySection(html, "No stage ran in this period.");
+  html +=
+      "<p class=\"note\">Every stage as often as it ran (a test listed twice, twice), in the "
+      "order stages first ran; a warning does not fail a run.</p>";
+  HtmlTable table("Runs of each stage", {{"Stage", Column::Text},
+                                         {"Ran", Column::Number},
+                                         {"Fails", Column::Number},
+                                         {"Warnings", Column::Number},
+                                         {"Failed", Column::Number}});
+  std::int64_t most = 0;
+  for (const StageFigures& stage : stages) most = std::max(most, stage.fails + stage.warnings);
+  for (const StageFigures& stage : stages) {
+    table.Row({stage.stage, Count(stage.ran), Count(stage.fails), Count(stage.warnings),
+               Percent(stage.fails, stage.ran)},
+              {0, 0, ShadeLevel(stage.fails, most), ShadeLevel(stage.warnings, most), 0});
+  }
+  html += table.Finish();
+  html += "</section>\n";
+}
+
+// Yield per product, shown only where there is more than one to compare.
 void Groups(std::string& html, const std::vector<GroupFigures>& groups, const char* id,
             const char* heading, const char* column) {
   if (groups.size() < 2) return;
-  Open(html, id, heading);
+  OpenSection(html, id, heading);
   html += PassFailLegend();
   std::vector<HorizontalBar> bars;
-  HtmlTable table(heading, {{column, Column::Text},
-                            {"Runs", Column::Number},
-                            {"Passes", Column::Number},
-                            {"Fails", Column::Number},
-                            {"Yield", Column::Number}});
   for (const GroupFigures& group : groups) {
     const YieldFigures& figures = group.figures;
     std::string title = group.group;
     title += ": ";
     title += YieldSentence(figures);
     bars.push_back({group.group, figures.passes, figures.fails, YieldText(figures), title});
-    table.Row({group.group, Count(figures.runs), Count(figures.passes), Count(figures.fails),
-               YieldText(figures)});
   }
   html += HorizontalBars(bars, heading);
-  Numbers(html, table.Finish(), groups.size());
+  Numbers(html, YieldTable(heading, column, groups), groups.size());
   html += "</section>\n";
 }
 
 void Recent(std::string& html, const std::vector<RunRecord>& records) {
-  Open(html, "recent", "Most recent failed runs");
-  if (records.empty()) return Empty(html, "No failed run in this period.");
+  OpenSection(html, "recent", "Most recent failed runs");
+  if (records.empty()) return EmptySection(html, "No failed run in this period.");
   HtmlTable table("Newest first, with the first failure of each (show N prints the whole record)",
                   {{"Record", Column::Number},
                    {"Started (UTC)", Column::Text},
@@ -328,6 +302,17 @@ StoreResult<std::string> ReportPage(RecordStore& store, const ReportRequest& req
   const auto lines = store.ByLine(filter);
   if (!lines.value) return Failed(lines);
   figures.lines = *lines.value;
+  const auto stages = store.ByStage(filter);
+  if (!stages.value) return Failed(stages);
+  figures.stages = *stages.value;
+  for (const auto& [split, into] : {std::pair{StationSplit::Day, &figures.stationDays},
+                                    {StationSplit::FirstFailure, &figures.firstFailures},
+                                    {StationSplit::Line, &figures.stationLines},
+                                    {StationSplit::FifoCheck, &figures.fifo}}) {
+    auto split_figures = store.ByStationAnd(filter, split);
+    if (!split_figures.value) return Failed(split_figures);
+    *into = std::move(*split_figures.value);
+  }
   if (filter.verdict != RunVerdict::Pass) {
     RecordFilter recent = filter;
     recent.verdict = RunVerdict::Fail;
@@ -348,11 +333,23 @@ StoreResult<std::string> ReportPage(RecordStore& store, const ReportRequest& req
   html += kReportStyle;
   html += "</style></head><body><main>\n";
   Cover(html, request, figures);
-  Tiles(html, figures.totals);
+  std::int64_t fifoWarnings = 0;
+  for (const StationFigures& fifo : figures.fifo) fifoWarnings += fifo.figures.fails;
+  Tiles(html, figures.totals, fifoWarnings);
+  // Stations are compared only where there is more than one.
+  const std::vector<GroupFigures> worstFirst =
+      figures.stations.size() > 1 ? WorstFirst(figures.stations) : std::vector<GroupFigures>{};
+  if (!worstFirst.empty()) {
+    StationTrends(html, worstFirst, CalendarDays(figures.days), figures.stationDays);
+  }
   Days(html, figures.days);
-  Failures(html, figures.failures);
-  Lines(html, figures.lines, figures.totals.runs > 0);
-  Groups(html, figures.stations, "stations", "Yield per station", "Station");
+  Failures(html, figures.failures, FailuresOverStations(figures.firstFailures));
+  if (!worstFirst.empty())
+    StationCross(html, kFailuresPerStation, worstFirst, figures.firstFailures);
+  Lines(html, figures.lines, LineRunsOverStations(figures.stationLines), figures.totals.runs > 0);
+  if (!worstFirst.empty()) StationCross(html, kLinesPerStation, worstFirst, figures.stationLines);
+  Stages(html, figures.stages);
+  FifoWarnings(html, figures.fifo);
   Groups(html, figures.products, "products", "Yield per product", "Board under test");
   Recent(html, figures.recentFailures);
   html += "</main></body></html>\n";

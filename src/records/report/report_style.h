@@ -1,5 +1,6 @@
 // The report page's style sheet, inline in the page: system fonts only, colours that keep their
-// meaning in print, and a layout that reads at a laptop's width.
+// meaning in print, a layout that reads at a laptop's width, and one for A4 paper where no chart,
+// table row or station card is cut by a page break.
 #pragma once
 
 namespace station::records {
@@ -55,6 +56,35 @@ th,td{padding:3px 12px 3px 0;text-align:left;border-bottom:1px solid var(--rule)
 th{color:var(--muted);font-weight:600}
 td.n,th.n{text-align:right;padding-right:18px}
 .empty{color:var(--muted);font-style:italic}
+.tile.warnings .value{color:#b8650a}
+h3{font-size:15px;margin:0}
+.multiples{display:grid;grid-template-columns:repeat(auto-fill,minmax(240px,1fr));gap:10px 16px;margin:8px 0}
+.multiple{border:1px solid var(--rule);border-radius:6px;padding:8px 10px 2px}
+.multiple p{margin:0;color:var(--muted);font-size:13px}
+.multiple p b{color:var(--ink)}
+.multiple svg{margin:2px 0 0}
+svg .trend-dot{fill:var(--accent)}
+svg .trend-dot.bad{fill:var(--fail)}
+.wide{overflow-x:auto}
+td.h1{background:#fde7b0}
+td.h2{background:#f6b26b}
+td.h3{background:#e0642f;color:#fff}
+td.h4{background:#a8201a;color:#fff}
+@media print{
+@page{size:A4;margin:12mm}
+*{-webkit-print-color-adjust:exact;print-color-adjust:exact}
+body{background:#fff;font-size:10pt}
+main{max-width:none;padding:0}
+section{border:0;border-radius:0;padding:0;margin:0 0 14px;break-inside:auto}
+h2{break-after:avoid}
+svg,.multiple,tr,.tile,.legend,.note{break-inside:avoid}
+.multiples{grid-template-columns:repeat(3,1fr)}
+.wide{overflow:visible}
+table{font-size:9pt}
+th,td{padding:2px 8px 2px 0}
+summary{display:none}
+details::details-content{content-visibility:visible;display:contents}
+}
 )";
 
 }  // namespace station::records

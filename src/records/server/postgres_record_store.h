@@ -38,6 +38,8 @@ class PostgresRecordStore final : public RecordStore {
   StoreResult<std::vector<StageFigures>> ByStage(const RecordFilter& filter) override;
   StoreResult<LinesFigures> ByLine(const RecordFilter& filter) override;
   StoreResult<std::vector<FailureFigures>> ByFailure(const RecordFilter& filter) override;
+  StoreResult<std::vector<StationFigures>> ByStationAnd(const RecordFilter& filter,
+                                                        StationSplit split) override;
 
   // From another thread (a station ending): no wait on the server goes on past `time`.
   void EndBy(std::chrono::steady_clock::time_point time) { connection_.EndBy(time); }

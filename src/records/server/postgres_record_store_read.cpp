@@ -8,6 +8,7 @@
 #include "records/outcome_names.h"
 #include "records/run_columns.h"
 #include "records/server/postgres_record_store.h"
+#include "records/station_split.h"
 
 namespace station::records {
 
@@ -337,6 +338,24 @@ StoreResult<std::vector<FailureFigures>> PostgresRecordStore::ByFailure(
                                       rows->Text(i, 2), rows->Int(i, 3)});
   }
   return Result::Success(std::move(failures));
+}
+
+StoreResult<std::vector<StationFigures>> PostgresRecordStore::ByStationAnd(
+    const RecordFilter& filter, StationSplit split) {
+  using Result = StoreResult<std::vector<StationFigures>>;
+  if (const auto unready = Connect()) return Result::Failure(unready->problem, unready->error);
+  RecordFilter read = filter;
+  if (split == StationSplit::FirstFailure) read.verdict = RunVerdict::Fail;
+  std::vector<PgParam> params;
+  const std::string where = Where(read, params, StationSplitCondition(split));
+  const auto rows = connection_.Query(
+      StationSplitSql(split, {"r.station COLLATE \"C\"", " COLLATE \"C\"", HeldMaskSql("s")},
+                      where),
+      params);
+  if (!rows) return Result::Failure(StoreProblem::Unusable, Failure());
+  StationSplitRows figures(split);
+  for (int i = 0; i < rows->Count(); ++i) figures.Add(PgRow{*rows, i});
+  return Result::Success(figures.Finish());
 }
 
 }  // namespace station::records

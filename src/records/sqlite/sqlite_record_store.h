@@ -40,6 +40,8 @@ class SqliteRecordStore final : public RecordStore {
   StoreResult<std::vector<StageFigures>> ByStage(const RecordFilter& filter) override;
   StoreResult<LinesFigures> ByLine(const RecordFilter& filter) override;
   StoreResult<std::vector<FailureFigures>> ByFailure(const RecordFilter& filter) override;
+  StoreResult<std::vector<StationFigures>> ByStationAnd(const RecordFilter& filter,
+                                                        StationSplit split) override;
 
   // For the forwarder to the records server: the numbers of the records after `after` not yet
   // marked as sent, oldest first, at most `limit`; and the marks once they are sent. The file is

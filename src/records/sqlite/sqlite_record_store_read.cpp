@@ -14,6 +14,7 @@
 #include "records/sqlite/record_schema.h"
 #include "records/sqlite/sqlite_record_store.h"
 #include "records/sqlite/sqlite_store_rows.h"
+#include "records/station_split.h"
 
 namespace station::records {
 
@@ -403,6 +404,21 @@ StoreResult<std::vector<FailureFigures>> SqliteRecordStore::ByFailure(const Reco
                                           row.Text(2), row.Int(3)});
       },
       [&] { return std::move(failures); });
+}
+
+StoreResult<std::vector<StationFigures>> SqliteRecordStore::ByStationAnd(const RecordFilter& filter,
+                                                                         StationSplit split) {
+  RecordFilter read = filter;
+  if (split == StationSplit::FirstFailure) read.verdict = RunVerdict::Fail;
+  StationSplitRows rows(split);
+  // A file is one station's own, with no station column: its station is its host.
+  const auto sql = [&](int version) {
+    return StationSplitSql(split, {"r.host", "", HeldMaskSql("s", version >= 4)},
+                           Where(read, StationSplitCondition(split)));
+  };
+  return Figures<std::vector<StationFigures>>(
+      current_, options_, read, sql, [&](const SqliteStatement& row) { rows.Add(row); },
+      [&] { return rows.Finish(); });
 }
 
 }  // namespace station::records
