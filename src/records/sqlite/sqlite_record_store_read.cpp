@@ -405,4 +405,33 @@ StoreResult<std::vector<FailureFigures>> SqliteRecordStore::ByFailure(const Reco
       [&] { return std::move(failures); });
 }
 
+StoreResult<std::vector<RunRecord>> SqliteRecordStore::GetMany(
+    const std::vector<std::int64_t>& ids) {
+  using Result = StoreResult<std::vector<RunRecord>>;
+  Reader reader;
+  OpenForReading(reader, current_, options_);
+  if (!reader.failure.empty()) return Result::Failure(StoreProblem::Unusable, reader.failure);
+  SqliteStatement select(reader.db,
+                         "SELECT " + RunSelectList(reader.version) + " FROM runs r WHERE r.id = ?");
+  ListReader lists(reader.db, reader.version);
+  std::vector<RunRecord> records;
+  records.reserve(ids.size());
+  for (const std::int64_t id : ids) {
+    const bool bound = select.Bind(1, id);
+    const SqliteStatement::Step step = bound ? select.Next() : SqliteStatement::Step::Failed;
+    if (step == SqliteStatement::Step::Done) {
+      return Result::Failure(StoreProblem::NotFound,
+                             "no record " + std::to_string(id) + " in " + current_.string());
+    }
+    RunRecord record;
+    if (step == SqliteStatement::Step::Row) record = ReadRunRow(select);
+    if (step == SqliteStatement::Step::Failed || !lists.Read(record, true, true) ||
+        !select.Reset()) {
+      return Result::Failure(StoreProblem::Unusable, ReadFailure(reader.db, current_));
+    }
+    records.push_back(std::move(record));
+  }
+  return Result::Success(std::move(records));
+}
+
 }  // namespace station::records
