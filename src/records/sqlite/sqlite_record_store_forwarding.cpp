@@ -18,17 +18,25 @@ std::string OpenForMarks(SqliteDatabase& db, const std::filesystem::path& file,
   return {};
 }
 
-// The unsent records' numbers that `sql` selects with `bound` and `limit`.
+enum class Direction { OldestFirst, NewestFirst };
+
+// The numbers of unsent records beyond `bound` (after it oldest first, before it newest first), at
+// most `limit`.
 StoreResult<std::vector<std::int64_t>> SelectUnforwarded(const std::filesystem::path& file,
                                                          std::chrono::milliseconds busyWait,
-                                                         const char* sql, std::int64_t bound,
+                                                         Direction direction, std::int64_t bound,
                                                          std::int64_t limit) {
   using Result = StoreResult<std::vector<std::int64_t>>;
   SqliteDatabase db;
   if (const std::string failure = OpenForMarks(db, file, busyWait); !failure.empty()) {
     return Result::Failure(StoreProblem::Unusable, failure);
   }
-  SqliteStatement select(db, sql);
+  const bool oldest = direction == Direction::OldestFirst;
+  SqliteStatement select(db, std::string("SELECT r.id FROM runs r WHERE r.id ") +
+                                 (oldest ? ">" : "<") +
+                                 " ? AND NOT EXISTS (SELECT 1 FROM forwarded f WHERE f.run_id = "
+                                 "r.id) ORDER BY r.id" +
+                                 (oldest ? "" : " DESC") + " LIMIT ?");
   std::vector<std::int64_t> ids;
   if (!select.Bind(1, bound) || !select.Bind(2, limit)) {
     return Result::Failure(StoreProblem::Unusable, file.string() + ": " + db.Error());
@@ -48,20 +56,12 @@ StoreResult<std::vector<std::int64_t>> SelectUnforwarded(const std::filesystem::
 
 StoreResult<std::vector<std::int64_t>> SqliteRecordStore::Unforwarded(std::int64_t after,
                                                                       std::int64_t limit) {
-  return SelectUnforwarded(
-      current_, options_.busyWait,
-      "SELECT r.id FROM runs r WHERE r.id > ? AND NOT EXISTS "
-      "(SELECT 1 FROM forwarded f WHERE f.run_id = r.id) ORDER BY r.id LIMIT ?",
-      after, limit);
+  return SelectUnforwarded(current_, options_.busyWait, Direction::OldestFirst, after, limit);
 }
 
 StoreResult<std::vector<std::int64_t>> SqliteRecordStore::UnforwardedBefore(std::int64_t before,
                                                                             std::int64_t limit) {
-  return SelectUnforwarded(
-      current_, options_.busyWait,
-      "SELECT r.id FROM runs r WHERE r.id < ? AND NOT EXISTS "
-      "(SELECT 1 FROM forwarded f WHERE f.run_id = r.id) ORDER BY r.id DESC LIMIT ?",
-      before, limit);
+  return SelectUnforwarded(current_, options_.busyWait, Direction::NewestFirst, before, limit);
 }
 
 StoreResult<std::int64_t> SqliteRecordStore::NewestRecord() {

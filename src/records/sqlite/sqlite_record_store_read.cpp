@@ -242,27 +242,9 @@ StoreResult<std::vector<RecordSummary>> SqliteRecordStore::List(const RecordFilt
 }
 
 StoreResult<RunRecord> SqliteRecordStore::Get(std::int64_t id) {
-  using Result = StoreResult<RunRecord>;
-  Reader reader;
-  OpenForReading(reader, current_, options_);
-  if (!reader.failure.empty()) return Result::Failure(StoreProblem::Unusable, reader.failure);
-  SqliteStatement select(reader.db,
-                         "SELECT " + RunSelectList(reader.version) + " FROM runs r WHERE r.id = ?");
-  ListReader lists(reader.db, reader.version);
-  if (!select.Bind(1, id)) {
-    return Result::Failure(StoreProblem::Unusable, ReadFailure(reader.db, current_));
-  }
-  const SqliteStatement::Step step = select.Next();
-  if (step == SqliteStatement::Step::Done) {
-    return Result::Failure(StoreProblem::NotFound,
-                           "no record " + std::to_string(id) + " in " + current_.string());
-  }
-  RunRecord record;
-  if (step == SqliteStatement::Step::Row) record = ReadRunRow(select);
-  if (step == SqliteStatement::Step::Failed || !lists.Read(record, true, true)) {
-    return Result::Failure(StoreProblem::Unusable, ReadFailure(reader.db, current_));
-  }
-  return Result::Success(std::move(record));
+  auto records = GetMany({id});
+  if (!records.value) return StoreResult<RunRecord>::Failure(records.problem, records.error);
+  return StoreResult<RunRecord>::Success(std::move(records.value->front()));
 }
 
 StoreResult<std::int64_t> SqliteRecordStore::Export(const RecordFilter& filter, bool withResultPane,
