@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -84,8 +85,13 @@ class ForwarderTest : public ServerTest {
             ->Export({}, true, [&](const records::RunRecord& r) { serverRecords.push_back(r); })
             .value);
     ASSERT_EQ(serverRecords.size(), localRecords.size());
+    // Paired by UUID: the server's numbers follow the order records reached it.
+    std::map<std::string, std::int64_t> serverIds;
+    for (const records::RunRecord& r : serverRecords) serverIds[r.identity.uuid] = r.identity.id;
     for (std::size_t i = 0; i < localRecords.size(); ++i) {
-      const auto whole = onServer.store->Get(serverRecords[i].identity.id);
+      const auto id = serverIds.find(localRecords[i].identity.uuid);
+      ASSERT_NE(id, serverIds.end()) << "record " << i;
+      const auto whole = onServer.store->Get(id->second);
       ASSERT_TRUE(whole.value) << whole.error;
       records::RunRecord expected = local.Get(localRecords[i].identity.id).value.value();
       expected.identity.id = whole.value->identity.id;

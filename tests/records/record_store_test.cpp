@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "file_bytes.h"
 #include "raw_connection.h"
@@ -398,8 +400,9 @@ TEST_F(RecordStoreTest, AVersion1FileIsReadAsItIsAndBroughtToTheCurrentVersionWh
   EXPECT_EQ(lines[5].stuckLow, 1);
 }
 
-// Overwrites a leaf page of the runs table away from its end, where no insert writes.
-void DamageAnEarlyRunsPage(const std::filesystem::path& file) {
+// Overwrites a leaf page of the runs table away from its end, where no insert writes: the root's
+// `child`th (from 0, the page of the first records).
+void DamageAnEarlyRunsPage(const std::filesystem::path& file, std::size_t child = 0) {
   std::int64_t pageSize = 0;
   std::int64_t root = 0;
   {
@@ -413,7 +416,7 @@ void DamageAnEarlyRunsPage(const std::filesystem::path& file) {
   io.read(page.data(), pageSize);
   ASSERT_EQ(static_cast<unsigned char>(page[0]), 0x05) << "the root is an interior page";
   const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(page[at]); };
-  const std::size_t firstCell = (byte(12) << 8) | byte(13);
+  const std::size_t firstCell = (byte(12 + 2 * child) << 8) | byte(13 + 2 * child);
   const std::int64_t leftmost = (static_cast<std::int64_t>(byte(firstCell)) << 24) |
                                 (byte(firstCell + 1) << 16) | (byte(firstCell + 2) << 8) |
                                 byte(firstCell + 3);
@@ -436,6 +439,50 @@ TEST_F(RecordStoreTest, AFileDamagedAwayFromTheInsertsIsFoundWhenTheStationOpens
   const auto listed = SqliteRecordStore(file, OpenMode::ReadOnly).List({});
   EXPECT_FALSE(listed.value);
   EXPECT_THAT(listed.error, HasSubstr("sqlite3 " + file.string() + " .recover"));
+}
+
+// The quick check reads the whole file; one that passed it at a start is not read whole again at
+// the next: a note beside it names it by its first record. A note of another file (one put in its
+// place) spares nothing.
+TEST_F(RecordStoreTest, AFileThatPassedTheQuickCheckIsNotCheckedAgainAtTheNextStart) {
+  for (int i = 0; i < 120; ++i) SaveOk(PassingRecord());
+  ASSERT_TRUE(SqliteRecordStore(file, OpenMode::ReadWrite).Save(PassingRecord()).value);
+  const std::filesystem::path note = folder / "records.checked";
+  const std::string first = RawConnection(file).Text("SELECT uuid FROM runs ORDER BY id LIMIT 1");
+  EXPECT_EQ(FileBytes(note), first + "\n");
+
+  DamageAnEarlyRunsPage(file, 1);
+  const auto noted = SqliteRecordStore(file, OpenMode::ReadWrite).Save(PassingRecord());
+  ASSERT_TRUE(noted.value) << noted.error;
+  EXPECT_EQ(noted.value->startedBeside, std::nullopt) << "not checked: damage is met by a reader";
+
+  std::ofstream(note, std::ios::trunc) << records::NewUuid() << '\n';
+  const auto another = SqliteRecordStore(file, OpenMode::ReadWrite).Save(PassingRecord());
+  ASSERT_TRUE(another.value) << another.error;
+  EXPECT_EQ(another.value->startedBeside, (folder / "records.1.sqlite").string());
+}
+
+// The forwarder reads a station's new file while the station makes it: it finds it empty or made,
+// never half made (read as "not a run records database").
+TEST(RecordStoreMaking, AFileReadWhileItIsMadeIsFoundEmptyOrMadeNeverHalfMade) {
+  for (int round = 0; round < 30; ++round) {
+    TempFolder folder;
+    const std::filesystem::path file = folder / "records.sqlite";
+    std::atomic<bool> made = false;
+    std::jthread station([&] {
+      EXPECT_TRUE(SqliteRecordStore(file, OpenMode::ReadWrite).Save(PassingRecord()).value);
+      made = true;
+    });
+    std::vector<std::string> failures;
+    while (!made) {
+      std::error_code ignored;
+      if (!std::filesystem::is_regular_file(file, ignored)) continue;
+      const auto unsent = SqliteRecordStore(file, OpenMode::ReadWrite).Unforwarded(0, 10);
+      if (!unsent.value) failures.push_back(unsent.error);
+    }
+    station.join();
+    EXPECT_THAT(failures, ::testing::IsEmpty()) << "round " << round;
+  }
 }
 
 TEST_F(RecordStoreTest, AnAbortedSlowDioPassCountsForNoLine) {

@@ -1,6 +1,7 @@
 #include "records/journal/record_forwarder.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "records/journal/refused_records.h"
 #include "records/shown_text.h"
@@ -10,9 +11,9 @@ namespace station::records {
 namespace {
 
 constexpr std::chrono::milliseconds kFirstWait{1000};
-constexpr std::chrono::milliseconds kLongestWait{60000};
-// Records looked up in the local file at a time; their marks are written together.
-constexpr std::int64_t kRecordsPerLook = 100;
+// Short, so that a server back from an outage is noticed within seconds; a try at a server that
+// is away costs a refused connection, or the connect timeout of one that does not answer.
+constexpr std::chrono::milliseconds kLongestWait{4000};
 
 }  // namespace
 
@@ -134,57 +135,86 @@ RecordForwarder::PassResult RecordForwarder::SendPending() {
   const std::filesystem::path file = CurrentFile();
   if (file != sendingFrom_) {
     sendingFrom_ = file;
-    sentUpTo_ = 0;
+    sweep_ = {};
     refused_.clear();
   }
   std::error_code ignored;
   if (!std::filesystem::is_regular_file(file, ignored)) return {};  // nothing saved yet
   SqliteRecordStore local(file, OpenMode::ReadWrite, SqliteStoreOptions{localBusyWait_, {}});
+  if (!sweep_.started) {
+    // Everything after the newest record now is new; the history up to it goes newest first.
+    const auto newest = local.NewestRecord();
+    if (!newest.value) return PassResult{Pass::Failed, newest.error};
+    sweep_ = Sweep{true, *newest.value, *newest.value + 1};
+  }
   for (;;) {
-    const auto ids = local.Unforwarded(sentUpTo_, kRecordsPerLook);
+    // Runs saved since the sweep began first, oldest of them first; then the history.
+    auto ids = local.Unforwarded(sweep_.newAfter, kRecordsPerBatch);
     if (!ids.value) return PassResult{Pass::Failed, ids.error};
-    if (ids.value->empty()) return {};
-    PassResult result;
-    std::vector<std::int64_t> sent;
-    std::int64_t done = sentUpTo_;  // sent or refused, up to this number
-    for (const std::int64_t id : *ids.value) {
-      if (refused_.contains(id)) {
-        done = id;
-        continue;
+    const bool fresh = !ids.value->empty();
+    if (!fresh) {
+      ids = local.UnforwardedBefore(sweep_.historyBelow, kRecordsPerBatch);
+      if (!ids.value) return PassResult{Pass::Failed, ids.error};
+      if (ids.value->empty()) {
+        sweep_.historyBelow = 0;  // the history is sent: not looked through again
+        return {};
       }
-      if (OutOfTime()) {
-        result = PassResult{Pass::OutOfTime, {}};
-        break;
-      }
-      const auto record = local.Get(id);
-      if (!record.value) {
-        result = PassResult{Pass::Failed, record.error};
-        break;
-      }
-      const auto saved = server_.store->Save(*record.value);
-      if (!saved.value && saved.problem == StoreProblem::Refused) {
-        SetAsideRefused(id, *record.value, saved.error);
-        refused_.insert(id);
-        done = id;
-        continue;
-      }
-      if (!saved.value) {
-        result = PassResult{saved.problem == StoreProblem::Newer ? Pass::Refused : Pass::Failed,
-                            saved.error};
-        break;
-      }
-      sent.push_back(id);
-      done = id;
     }
+    if (OutOfTime()) return PassResult{Pass::OutOfTime, {}};
+    std::vector<std::int64_t> batchIds;
+    std::copy_if(ids.value->begin(), ids.value->end(), std::back_inserter(batchIds),
+                 [this](std::int64_t id) { return !refused_.contains(id); });
+    auto records = local.GetMany(batchIds);
+    if (!records.value) return PassResult{Pass::Failed, records.error};
+    const std::vector<RunRecord>& batch = *records.value;
+    BatchResult sent = batch.empty() ? BatchResult{} : SendBatch(batchIds, batch);
     // Marked once sent: a mark lost here only sends the record again, and the server keeps it
     // once.
-    if (!sent.empty()) {
-      const auto marked = local.MarkForwarded(sent);
+    if (!sent.sent.empty()) {
+      const auto marked = local.MarkForwarded(sent.sent);
       if (!marked.value) return PassResult{Pass::Failed, marked.error};
     }
-    sentUpTo_ = done;
-    if (result.outcome != Pass::AllSent) return result;
+    if (sent.result.outcome != Pass::AllSent) return sent.result;
+    // Sent or set aside, each: refused ones are not tried again before the next start.
+    if (fresh) {
+      sweep_.newAfter = ids.value->back();
+    } else {
+      sweep_.historyBelow = ids.value->back();
+    }
   }
+}
+
+RecordForwarder::BatchResult RecordForwarder::SendBatch(const std::vector<std::int64_t>& ids,
+                                                        const std::vector<RunRecord>& batch) {
+  const auto together = server_.store->SaveAll(batch);
+  if (together.value) return BatchResult{{}, ids};
+  if (together.problem != StoreProblem::Refused) {
+    return BatchResult{
+        {together.problem == StoreProblem::Newer ? Pass::Refused : Pass::Failed, together.error},
+        {}};
+  }
+  // A record of the batch was refused for what it holds: one by one, so that only it is set
+  // aside.
+  BatchResult result;
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (OutOfTime()) {
+      result.result = PassResult{Pass::OutOfTime, {}};
+      break;
+    }
+    const auto saved = server_.store->Save(batch[i]);
+    if (!saved.value && saved.problem == StoreProblem::Refused) {
+      SetAsideRefused(ids[i], batch[i], saved.error);
+      refused_.insert(ids[i]);
+      continue;
+    }
+    if (!saved.value) {
+      result.result = PassResult{
+          saved.problem == StoreProblem::Newer ? Pass::Refused : Pass::Failed, saved.error};
+      break;
+    }
+    result.sent.push_back(ids[i]);
+  }
+  return result;
 }
 
 void RecordForwarder::SetAsideRefused(std::int64_t id, const RunRecord& record,

@@ -1,13 +1,13 @@
-// Sends the station's saved records to the records server on a thread of its own, oldest first,
-// each record in one transaction. The local file stays the station's journal: it marks what the
-// server has, so a station away from its server for a week sends that week when it is back, and
-// a record sent twice (a mark lost to a crash) is kept once by its UUID. While the server cannot
-// be reached or refuses, the forwarder tries again after a growing wait; one line says that
-// forwarding stopped working, and one that it works again. A server of a newer schema stops
-// forwarding for good (one line); local recording goes on. A record the server refuses for what
-// it holds never holds up the others: it is set aside (refused_records.h) with one line naming
-// it, skipped for the rest of the process, and tried once more at the next start, in case the
-// mend was the server's.
+// Sends the station's saved records to the records server on a thread of its own, in batches of
+// a transaction each: the runs saved while it works first, then the history, newest first. The
+// local file stays the station's journal: it marks what the server has, so a station away from its
+// server for a week sends that week when it is back, and a record sent twice (a mark lost to a
+// crash) is kept once by its UUID. While the server cannot be reached or refuses, the forwarder
+// tries again after a growing wait; one line says that forwarding stopped working, and one that it
+// works again. A server of a newer schema stops forwarding for good (one line); local recording
+// goes on. A record the server refuses for what it holds never holds up the others: it is set aside
+// (refused_records.h) with one line naming it, skipped for the rest of the process, and tried once
+// more at the next start, in case the mend was the server's.
 #pragma once
 
 #include <chrono>
@@ -21,19 +21,23 @@
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "records/server/server_store.h"
 #include "records/sqlite/sqlite_record_store.h"
 
 namespace station::records {
 
+// Records sent in one transaction: a few round trips each batch, and a batch Finish cuts short
+// loses at most a fraction of a second's work.
+inline constexpr std::int64_t kRecordsPerBatch = 500;
+
 // How long the forwarder waits for the server's answer to one statement before it gives the try
 // up (and tries again later): a server that hangs, or a lock held on its tables, costs a try, never
 // the forwarder.
 inline constexpr std::chrono::seconds kServerAnswerLimit{30};
 
-// The wait before the next try after `failures` failed tries in a row: 1 s, doubling, at most a
-// minute.
+// The wait before the next try after `failures` failed tries in a row: 1 s, doubling, at most 4 s.
 std::chrono::milliseconds RetryWait(int failures);
 
 // The forwarder's time for its waits: the steady clock in the station; a test's own clock in
@@ -83,8 +87,23 @@ class RecordForwarder {
     std::string error;
   };
 
+  struct BatchResult {
+    PassResult result;
+    std::vector<std::int64_t> sent;  // the records the server has now
+  };
+  // Where the pass stands in the current file: the records after `newAfter` were saved since it
+  // began (sent first), and the history below `historyBelow` is left (sent newest first). Every
+  // record between is sent or was refused.
+  struct Sweep {
+    bool started = false;
+    std::int64_t newAfter = 0;
+    std::int64_t historyBelow = 0;
+  };
+
   void Run(const std::stop_token& stop);
   PassResult SendPending();
+  // One transaction for the batch; refused for what a record holds, one by one.
+  BatchResult SendBatch(const std::vector<std::int64_t>& ids, const std::vector<RunRecord>& batch);
   // The server refused the record for what it holds: into the side file, and one line.
   void SetAsideRefused(std::int64_t id, const RunRecord& record, const std::string& error);
   void Settle(const PassResult& result);
@@ -103,7 +122,7 @@ class RecordForwarder {
 
   // The thread's alone.
   std::filesystem::path sendingFrom_;
-  std::int64_t sentUpTo_ = 0;  // every record of sendingFrom_ up to this number is sent or refused
+  Sweep sweep_;
   std::set<std::int64_t> refused_;  // records of sendingFrom_ the server refused: not sent again
   int failures_ = 0;
 

@@ -1,6 +1,10 @@
 // The writing half of the server store: the connection and its schema check, and records saved
-// in one transaction each call, kept once by their UUID.
+// in one transaction each call, kept once by their UUID. A call's records go together: their runs
+// rows in statements of many rows, then each child table's rows across the records, so that a
+// batch of hundreds costs a few round trips.
 #include <algorithm>
+#include <map>
+#include <set>
 #include <variant>
 
 #include "records/child_rows.h"
@@ -15,8 +19,10 @@ namespace station::records {
 
 namespace {
 
-// Rows per INSERT: well inside the 65535 parameters a statement may have.
-constexpr std::size_t kRowsPerInsert = 1000;
+// A statement may have at most 65535 parameters (the runs rows of a batch go in one statement of
+// many rows); a child table's rows go as column arrays, at most this many rows to a statement.
+constexpr std::size_t kMostParameters = 65535;
+constexpr std::size_t kRowsPerStatement = 20000;
 
 // The server's text is UTF-8 and it refuses anything else: the station's text goes as the export
 // gives it (UTF-8 as it is, other bytes such as a Latin-1 file name read as Windows-1252). The
@@ -38,62 +44,176 @@ PgParam Param(const ColumnValue& value) {
       value);
 }
 
-std::string RunInsert() {
+// The runs rows of `count` records under their stations, kept once by UUID: the rows the
+// statement made answer with their id and UUID, the others (a UUID already kept) not at all.
+std::string RunInsert(std::size_t count) {
   std::string names = "station";
-  std::string values = "$1";
-  for (std::size_t i = 0; i < kRunColumns.size(); ++i) {
+  for (const std::string_view column : kRunColumns) {
     names += ", ";
-    names += kRunColumns[i];
-    values += ", $";
-    values += std::to_string(i + 2);
+    names += column;
   }
-  return "INSERT INTO runs (" + names + ") VALUES (" + values +
-         ") ON CONFLICT (uuid) DO NOTHING RETURNING id";
+  std::string sql = "INSERT INTO runs (" + names + ") VALUES ";
+  std::size_t number = 0;
+  for (std::size_t row = 0; row < count; ++row) {
+    sql += row == 0 ? "(" : ", (";
+    for (std::size_t column = 0; column <= kRunColumns.size(); ++column) {
+      if (column != 0) sql += ", ";
+      sql += '$';
+      sql += std::to_string(++number);
+    }
+    sql += ')';
+  }
+  sql += " ON CONFLICT (uuid) DO NOTHING RETURNING id, uuid";
+  return sql;
 }
 
-struct Inserted {
-  std::int64_t id = 0;
-  bool alreadyKept = false;
+struct RecordPlace {
+  const RunRecord* record = nullptr;
+  std::string uuid;
 };
 
-// The runs row under `station`: its id, or no row when a record of this UUID is already kept.
-std::optional<PgRows> InsertRun(PostgresConnection& connection, const RunRecord& record,
-                                const std::string& station, const std::string& uuid) {
-  std::vector<PgParam> params{PgParam::Text(ExportText(station))};
-  for (const ColumnValue& value : RunColumnValues(record, uuid)) params.push_back(Param(value));
-  return connection.Query(RunInsert(), params);
-}
-
-std::optional<Inserted> AlreadyKept(PostgresConnection& connection, const std::string& uuid) {
-  auto known = connection.Query("SELECT id FROM runs WHERE uuid = $1", {PgParam::Text(uuid)});
-  if (!known || known->Count() == 0) return std::nullopt;
-  return Inserted{known->Int(0, 0), true};
-}
-
-// The record's lists, a thousand rows to a statement, so that a record's lines cost a few round
-// trips, not one each.
-bool InsertChildRows(PostgresConnection& connection, const RunOutcome& run, std::int64_t id) {
-  for (const ChildRows& rows : ChildRowsOf(run, id)) {
-    for (std::size_t first = 0; first < rows.count; first += kRowsPerInsert) {
-      const std::size_t last = std::min(rows.count, first + kRowsPerInsert);
-      std::vector<PgParam> params;
-      for (std::size_t i = first; i < last; ++i) {
-        for (const ColumnValue& value : rows.row(i)) params.push_back(Param(value));
+// The runs rows of the batch; the id of each UUID the statements made.
+std::optional<std::map<std::string, std::int64_t>> InsertRuns(
+    PostgresConnection& connection, const std::vector<RecordPlace>& places,
+    const std::string& forwarderStation) {
+  const std::size_t perStatement = kMostParameters / (kRunColumns.size() + 1);
+  std::map<std::string, std::int64_t> made;
+  for (std::size_t first = 0; first < places.size(); first += perStatement) {
+    const std::size_t last = std::min(places.size(), first + perStatement);
+    std::vector<PgParam> params;
+    params.reserve((last - first) * (kRunColumns.size() + 1));
+    for (std::size_t i = first; i < last; ++i) {
+      const RunRecord& record = *places[i].record;
+      // The forwarder's name first; else the one an import's record came under, else its host.
+      const std::string& station = !forwarderStation.empty()
+                                       ? forwarderStation
+                                       : record.identity.station.value_or(record.identity.host);
+      params.push_back(PgParam::Text(ExportText(station)));
+      for (const ColumnValue& value : RunColumnValues(record, places[i].uuid)) {
+        params.push_back(Param(value));
       }
-      if (!connection.Query(InsertSql(*rows.table, last - first, '$'), params)) return false;
+    }
+    const auto rows = connection.Query(RunInsert(last - first), params);
+    if (!rows) return std::nullopt;
+    for (int row = 0; row < rows->Count(); ++row) made[rows->Text(row, 1)] = rows->Int(row, 0);
+  }
+  return made;
+}
+
+// The ids of UUIDs the server kept already.
+std::optional<std::map<std::string, std::int64_t>> KeptIds(PostgresConnection& connection,
+                                                           const std::vector<std::string>& uuids) {
+  std::map<std::string, std::int64_t> kept;
+  if (uuids.empty()) return kept;
+  std::string list = "{";
+  for (const std::string& uuid : uuids) {
+    if (list.size() > 1) list += ',';
+    // An array literal's element, quoted: a UUID of an import may hold anything.
+    list += '"';
+    for (const char ch : uuid) {
+      if (ch == '"' || ch == '\\') list += '\\';
+      list += ch;
+    }
+    list += '"';
+  }
+  list += '}';
+  const auto rows = connection.Query("SELECT id, uuid FROM runs WHERE uuid = ANY($1::text[])",
+                                     {PgParam::Text(list)});
+  if (!rows) return std::nullopt;
+  for (int row = 0; row < rows->Count(); ++row) kept[rows->Text(row, 1)] = rows->Int(row, 0);
+  return kept;
+}
+
+// One column of many rows as an array literal, the form unnest() reads: the server parses a
+// column of values far faster than a statement of as many parameters.
+class ArrayColumn {
+ public:
+  void Add(const PgParam& value) {
+    literal_ += literal_.empty() ? "{" : ",";
+    if (!value.value) {
+      literal_ += "NULL";
+    } else if (value.bytes) {
+      // bytea's hex form, its backslash escaped inside the quoted element.
+      static constexpr char kHex[] = "0123456789abcdef";
+      literal_ += "\"\\\\x";
+      for (const char byte : *value.value) {
+        const auto bits = static_cast<unsigned char>(byte);
+        literal_ += kHex[bits >> 4];
+        literal_ += kHex[bits & 0x0F];
+      }
+      literal_ += '"';
+    } else {
+      literal_ += '"';
+      for (const char ch : *value.value) {
+        if (ch == '"' || ch == '\\') literal_ += '\\';
+        literal_ += ch;
+      }
+      literal_ += '"';
     }
   }
-  return true;
+  // The literal, and the column empty again.
+  std::string Take() {
+    std::string taken = literal_.empty() ? "{}" : literal_ + "}";
+    literal_.clear();
+    return taken;
+  }
+
+ private:
+  std::string literal_;
+};
+
+// INSERT INTO table (...) SELECT * FROM unnest($1::type[], ...): one parameter per column.
+std::string UnnestInsertSql(const ChildTable& table) {
+  std::string names;
+  std::string arrays;
+  for (std::size_t i = 0; i < table.columns.size(); ++i) {
+    const TableColumn& column = table.columns[i];
+    if (i != 0) {
+      names += ", ";
+      arrays += ", ";
+    }
+    names += column.name;
+    const std::string_view type = column.type.server.substr(0, column.type.server.find(' '));
+    arrays += '$';
+    arrays += std::to_string(i + 1);
+    arrays += "::";
+    arrays += type;
+    arrays += "[]";
+  }
+  std::string sql = "INSERT INTO ";
+  sql += table.name;
+  sql += " (" + names + ") SELECT * FROM unnest(" + arrays + ")";
+  return sql;
 }
 
-std::optional<Inserted> InsertRecord(PostgresConnection& connection, const RunRecord& record,
-                                     const std::string& station, const std::string& uuid) {
-  const auto added = InsertRun(connection, record, station, uuid);
-  if (!added) return std::nullopt;
-  if (added->Count() == 0) return AlreadyKept(connection, uuid);
-  const std::int64_t id = added->Int(0, 0);
-  if (!InsertChildRows(connection, record.outcome, id)) return std::nullopt;
-  return Inserted{id, false};
+// The lists of the records the batch made, each table's rows across the records in a statement
+// of a column array each (a detail pane of a million lines goes in parts).
+bool InsertChildRows(PostgresConnection& connection, const std::vector<const RunOutcome*>& runs,
+                     const std::vector<std::int64_t>& ids) {
+  if (runs.empty()) return true;
+  const std::size_t tables = ChildRowsOf(*runs.front(), ids.front()).size();
+  for (std::size_t table = 0; table < tables; ++table) {
+    const ChildTable* shape = ChildRowsOf(*runs.front(), ids.front())[table].table;
+    std::vector<ArrayColumn> columns(shape->columns.size());
+    std::size_t rowsHeld = 0;
+    const auto send = [&] {
+      if (rowsHeld == 0) return true;
+      std::vector<PgParam> params;
+      for (ArrayColumn& column : columns) params.push_back(PgParam::Text(column.Take()));
+      rowsHeld = 0;
+      return connection.Query(UnnestInsertSql(*shape), params).has_value();
+    };
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      const ChildRows rows = ChildRowsOf(*runs[r], ids[r])[table];
+      for (std::size_t i = 0; i < rows.count; ++i) {
+        const TableRow row = rows.row(i);
+        for (std::size_t c = 0; c < row.size(); ++c) columns[c].Add(Param(row[c]));
+        if (++rowsHeld == kRowsPerStatement && !send()) return false;
+      }
+    }
+    if (!send()) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -156,15 +276,46 @@ StoreResult<std::vector<SavedRecord>> PostgresRecordStore::SaveAll(
     if (const auto unready = Connect()) return Result::Failure(unready->problem, unready->error);
     if (!transaction.Begin()) return Result::Failure(StoreProblem::Unusable, Failure());
   }
+  std::vector<RecordPlace> places;
+  places.reserve(records.size());
   for (const RunRecord& record : records) {
-    const std::string uuid = record.identity.uuid.empty() ? NewUuid() : record.identity.uuid;
-    // The forwarder's name first; else the one an import's record came under, else its host.
-    const std::string& station = !options_.station.empty()
-                                     ? options_.station
-                                     : record.identity.station.value_or(record.identity.host);
-    const auto inserted = InsertRecord(connection_, record, station, uuid);
-    if (!inserted) return Result::Failure(Refusal(), Failure());
-    saved.push_back(SavedRecord{inserted->id, inserted->alreadyKept, std::nullopt, {}});
+    places.push_back(
+        RecordPlace{&record, record.identity.uuid.empty() ? NewUuid() : record.identity.uuid});
+  }
+  const auto made = InsertRuns(connection_, places, options_.station);
+  if (!made) return Result::Failure(Refusal(), Failure());
+  // A UUID the statements did not make was kept before (or earlier in this batch).
+  std::vector<std::string> missing;
+  for (const RecordPlace& place : places) {
+    if (!made->contains(place.uuid)) missing.push_back(place.uuid);
+  }
+  const auto kept = KeptIds(connection_, missing);
+  if (!kept) return Result::Failure(Refusal(), Failure());
+  std::vector<const RunOutcome*> newRuns;
+  std::vector<std::int64_t> newIds;
+  std::set<std::string> written;
+  for (const RecordPlace& place : places) {
+    const auto mine = made->find(place.uuid);
+    if (mine != made->end() && written.insert(place.uuid).second) {
+      newRuns.push_back(&place.record->outcome);
+      newIds.push_back(mine->second);
+      saved.push_back(SavedRecord{mine->second, false, std::nullopt, {}});
+      continue;
+    }
+    const auto before = kept->find(place.uuid);
+    const std::optional<std::int64_t> id =
+        mine != made->end()
+            ? std::optional(mine->second)
+            : (before != kept->end() ? std::optional(before->second) : std::nullopt);
+    if (!id) {
+      return Result::Failure(StoreProblem::Unusable, "records server " + shown_ + ": record " +
+                                                         place.uuid +
+                                                         " neither made nor found on the server");
+    }
+    saved.push_back(SavedRecord{*id, true, std::nullopt, {}});
+  }
+  if (!InsertChildRows(connection_, newRuns, newIds)) {
+    return Result::Failure(Refusal(), Failure());
   }
   if (!transaction.Commit()) return Result::Failure(Refusal(), Failure());
   return Result::Success(std::move(saved));

@@ -108,12 +108,6 @@ bool GiveOldRecordsUuids(SqliteDatabase& db) {
   }
 }
 
-std::optional<std::int64_t> ReadPragma(SqliteDatabase& db, const char* sql) {
-  SqliteStatement statement(db, sql);
-  if (statement.Next() != SqliteStatement::Step::Row) return std::nullopt;
-  return statement.Int(0);
-}
-
 SchemaResult Failure(SqliteDatabase& db, std::string message) {
   return SchemaResult{SchemaCheck::Failed, std::move(message), db.ErrorIsDamage()};
 }
@@ -125,13 +119,14 @@ struct FileState {
 };
 
 std::optional<FileState> ReadFileState(SqliteDatabase& db) {
-  const auto version = ReadPragma(db, "PRAGMA user_version");
-  if (!version) return std::nullopt;
-  const auto applicationId = ReadPragma(db, "PRAGMA application_id");
-  if (!applicationId) return std::nullopt;
-  const auto objects = ReadPragma(db, "SELECT count(*) FROM sqlite_master");
-  if (!objects) return std::nullopt;
-  return FileState{*version, *applicationId, *objects};
+  // One statement, so one snapshot: read apart, a station making the file in between could show
+  // its tables without its application id (a new file read as "not a run records database").
+  SqliteStatement state(db,
+                        "SELECT (SELECT user_version FROM pragma_user_version), "
+                        "(SELECT application_id FROM pragma_application_id), "
+                        "(SELECT count(*) FROM sqlite_master)");
+  if (state.Next() != SqliteStatement::Step::Row) return std::nullopt;
+  return FileState{state.Int(0), state.Int(1), state.Int(2)};
 }
 
 // The refusals that reading and writing share; empty when the file is ours, in a known version.

@@ -48,7 +48,13 @@ class SqliteRecordStore final : public RecordStore {
   // brought to the current schema first (it must exist: a station that saved nothing has nothing
   // to send).
   StoreResult<std::vector<std::int64_t>> Unforwarded(std::int64_t after, std::int64_t limit);
+  // The same below `before`, newest first: the history worked down from the newest.
+  StoreResult<std::vector<std::int64_t>> UnforwardedBefore(std::int64_t before, std::int64_t limit);
   StoreResult<bool> MarkForwarded(const std::vector<std::int64_t>& ids);
+  // Get's records, read in one go (the forwarder's batch); the first failure, else all of them.
+  StoreResult<std::vector<RunRecord>> GetMany(const std::vector<std::int64_t>& ids);
+  // The number of the newest record (0 in a file without any).
+  StoreResult<std::int64_t> NewestRecord();
 
   // Where records go now: the file given, or the one started beside it when that was damaged.
   const std::filesystem::path& CurrentFile() const { return current_; }

@@ -18,31 +18,63 @@ std::string OpenForMarks(SqliteDatabase& db, const std::filesystem::path& file,
   return {};
 }
 
-}  // namespace
+enum class Direction { OldestFirst, NewestFirst };
 
-StoreResult<std::vector<std::int64_t>> SqliteRecordStore::Unforwarded(std::int64_t after,
-                                                                      std::int64_t limit) {
+// The numbers of unsent records beyond `bound` (after it oldest first, before it newest first), at
+// most `limit`.
+StoreResult<std::vector<std::int64_t>> SelectUnforwarded(const std::filesystem::path& file,
+                                                         std::chrono::milliseconds busyWait,
+                                                         Direction direction, std::int64_t bound,
+                                                         std::int64_t limit) {
   using Result = StoreResult<std::vector<std::int64_t>>;
   SqliteDatabase db;
-  if (const std::string failure = OpenForMarks(db, current_, options_.busyWait); !failure.empty()) {
+  if (const std::string failure = OpenForMarks(db, file, busyWait); !failure.empty()) {
     return Result::Failure(StoreProblem::Unusable, failure);
   }
-  SqliteStatement select(db,
-                         "SELECT r.id FROM runs r WHERE r.id > ? AND NOT EXISTS "
-                         "(SELECT 1 FROM forwarded f WHERE f.run_id = r.id) ORDER BY r.id LIMIT ?");
+  const bool oldest = direction == Direction::OldestFirst;
+  SqliteStatement select(db, std::string("SELECT r.id FROM runs r WHERE r.id ") +
+                                 (oldest ? ">" : "<") +
+                                 " ? AND NOT EXISTS (SELECT 1 FROM forwarded f WHERE f.run_id = "
+                                 "r.id) ORDER BY r.id" +
+                                 (oldest ? "" : " DESC") + " LIMIT ?");
   std::vector<std::int64_t> ids;
-  if (!select.Bind(1, after) || !select.Bind(2, limit)) {
-    return Result::Failure(StoreProblem::Unusable, current_.string() + ": " + db.Error());
+  if (!select.Bind(1, bound) || !select.Bind(2, limit)) {
+    return Result::Failure(StoreProblem::Unusable, file.string() + ": " + db.Error());
   }
   for (;;) {
     const SqliteStatement::Step step = select.Next();
     if (step == SqliteStatement::Step::Done) break;
     if (step == SqliteStatement::Step::Failed) {
-      return Result::Failure(StoreProblem::Unusable, current_.string() + ": " + db.Error());
+      return Result::Failure(StoreProblem::Unusable, file.string() + ": " + db.Error());
     }
     ids.push_back(select.Int(0));
   }
   return Result::Success(std::move(ids));
+}
+
+}  // namespace
+
+StoreResult<std::vector<std::int64_t>> SqliteRecordStore::Unforwarded(std::int64_t after,
+                                                                      std::int64_t limit) {
+  return SelectUnforwarded(current_, options_.busyWait, Direction::OldestFirst, after, limit);
+}
+
+StoreResult<std::vector<std::int64_t>> SqliteRecordStore::UnforwardedBefore(std::int64_t before,
+                                                                            std::int64_t limit) {
+  return SelectUnforwarded(current_, options_.busyWait, Direction::NewestFirst, before, limit);
+}
+
+StoreResult<std::int64_t> SqliteRecordStore::NewestRecord() {
+  using Result = StoreResult<std::int64_t>;
+  SqliteDatabase db;
+  if (const std::string failure = OpenForMarks(db, current_, options_.busyWait); !failure.empty()) {
+    return Result::Failure(StoreProblem::Unusable, failure);
+  }
+  SqliteStatement select(db, "SELECT coalesce(max(id), 0) FROM runs");
+  if (select.Next() != SqliteStatement::Step::Row) {
+    return Result::Failure(StoreProblem::Unusable, current_.string() + ": " + db.Error());
+  }
+  return Result::Success(select.Int(0));
 }
 
 StoreResult<bool> SqliteRecordStore::MarkForwarded(const std::vector<std::int64_t>& ids) {

@@ -243,27 +243,9 @@ StoreResult<std::vector<RecordSummary>> SqliteRecordStore::List(const RecordFilt
 }
 
 StoreResult<RunRecord> SqliteRecordStore::Get(std::int64_t id) {
-  using Result = StoreResult<RunRecord>;
-  Reader reader;
-  OpenForReading(reader, current_, options_);
-  if (!reader.failure.empty()) return Result::Failure(StoreProblem::Unusable, reader.failure);
-  SqliteStatement select(reader.db,
-                         "SELECT " + RunSelectList(reader.version) + " FROM runs r WHERE r.id = ?");
-  ListReader lists(reader.db, reader.version);
-  if (!select.Bind(1, id)) {
-    return Result::Failure(StoreProblem::Unusable, ReadFailure(reader.db, current_));
-  }
-  const SqliteStatement::Step step = select.Next();
-  if (step == SqliteStatement::Step::Done) {
-    return Result::Failure(StoreProblem::NotFound,
-                           "no record " + std::to_string(id) + " in " + current_.string());
-  }
-  RunRecord record;
-  if (step == SqliteStatement::Step::Row) record = ReadRunRow(select);
-  if (step == SqliteStatement::Step::Failed || !lists.Read(record, true, true)) {
-    return Result::Failure(StoreProblem::Unusable, ReadFailure(reader.db, current_));
-  }
-  return Result::Success(std::move(record));
+  auto records = GetMany({id});
+  if (!records.value) return StoreResult<RunRecord>::Failure(records.problem, records.error);
+  return StoreResult<RunRecord>::Success(std::move(records.value->front()));
 }
 
 StoreResult<std::int64_t> SqliteRecordStore::Export(const RecordFilter& filter, bool withResultPane,
@@ -419,6 +401,35 @@ StoreResult<std::vector<StationFigures>> SqliteRecordStore::ByStationAnd(const R
   return Figures<std::vector<StationFigures>>(
       current_, options_, read, sql, [&](const SqliteStatement& row) { rows.Add(row); },
       [&] { return rows.Finish(); });
+}
+
+StoreResult<std::vector<RunRecord>> SqliteRecordStore::GetMany(
+    const std::vector<std::int64_t>& ids) {
+  using Result = StoreResult<std::vector<RunRecord>>;
+  Reader reader;
+  OpenForReading(reader, current_, options_);
+  if (!reader.failure.empty()) return Result::Failure(StoreProblem::Unusable, reader.failure);
+  SqliteStatement select(reader.db,
+                         "SELECT " + RunSelectList(reader.version) + " FROM runs r WHERE r.id = ?");
+  ListReader lists(reader.db, reader.version);
+  std::vector<RunRecord> records;
+  records.reserve(ids.size());
+  for (const std::int64_t id : ids) {
+    const bool bound = select.Bind(1, id);
+    const SqliteStatement::Step step = bound ? select.Next() : SqliteStatement::Step::Failed;
+    if (step == SqliteStatement::Step::Done) {
+      return Result::Failure(StoreProblem::NotFound,
+                             "no record " + std::to_string(id) + " in " + current_.string());
+    }
+    RunRecord record;
+    if (step == SqliteStatement::Step::Row) record = ReadRunRow(select);
+    if (step == SqliteStatement::Step::Failed || !lists.Read(record, true, true) ||
+        !select.Reset()) {
+      return Result::Failure(StoreProblem::Unusable, ReadFailure(reader.db, current_));
+    }
+    records.push_back(std::move(record));
+  }
+  return Result::Success(std::move(records));
 }
 
 }  // namespace station::records

@@ -5,6 +5,7 @@
 
 #include "records/child_rows.h"
 #include "records/record_uuid.h"
+#include "records/sqlite/quick_check_note.h"
 #include "records/sqlite/record_schema.h"
 #include "records/sqlite/sqlite_record_store.h"
 #include "records/sqlite/sqlite_store_rows.h"
@@ -118,7 +119,13 @@ WriteAttempt WriteTo(const std::filesystem::path& file, const std::vector<RunRec
   if (!db.Open(file, OpenMode::ReadWrite, busyWait)) {
     return failed(db.Error(), db.ErrorIsDamage());
   }
-  const SchemaResult schema = PrepareForWriting(db, quickCheck);
+  // A file that passed the check at an earlier start is not read whole again.
+  const std::optional<std::string> firstUuid =
+      quickCheck ? FirstRecordUuid(db) : std::optional<std::string>();
+  const QuickCheckNote note =
+      firstUuid ? ReadQuickCheckNote(file, *firstUuid) : QuickCheckNote::Absent;
+  const bool checking = quickCheck && note == QuickCheckNote::Absent;
+  const SchemaResult schema = PrepareForWriting(db, checking);
   if (schema.check == SchemaCheck::Failed) return failed(schema.error, schema.damaged);
   Transaction transaction(db);
   if (!transaction.Begin()) return failed(db.Error(), db.ErrorIsDamage());
@@ -130,6 +137,7 @@ WriteAttempt WriteTo(const std::filesystem::path& file, const std::vector<RunRec
     inserted.push_back(*one);
   }
   if (!transaction.Commit()) return failed(db.Error(), db.ErrorIsDamage());
+  if (checking && firstUuid) WriteQuickCheckNote(file, *firstUuid);
   return WriteAttempt{WriteOutcome::Saved, std::move(inserted), {}};
 }
 
