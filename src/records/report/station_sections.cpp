@@ -180,19 +180,19 @@ void StationTrends(std::string& html, const std::vector<GroupFigures>& stations,
   html += "</details></section>\n";
 }
 
-void StationCross(std::string& html, const StationTable& spec,
+void StationCross(std::string& html, const StationTable& shape,
                   const std::vector<GroupFigures>& stations,
                   const std::vector<StationFigures>& cells) {
-  OpenSection(html, spec.id, spec.heading);
-  if (cells.empty()) return EmptySection(html, spec.empty);
+  OpenSection(html, shape.id, shape.heading);
+  if (cells.empty()) return EmptySection(html, shape.empty);
   html += "<p class=\"note\">";
-  html += spec.note;
+  html += shape.note;
   html += "</p>";
   // The keys by their runs over every station, most first; the first few get a column each.
   std::map<std::string, std::int64_t> totals;
   std::map<std::string, std::map<std::string, std::int64_t>> byStation;
   for (const StationFigures& cell : cells) {
-    const std::string key = spec.name(cell);
+    const std::string key = shape.name(cell);
     totals[key] += cell.figures.runs;
     byStation[cell.station][key] += cell.figures.runs;
   }
@@ -201,17 +201,17 @@ void StationCross(std::string& html, const StationTable& spec,
                    [](const auto& a, const auto& b) { return a.second > b.second; });
   const bool rest = keys.size() > kReportStationColumns;
   if (rest) keys.resize(kReportStationColumns - 1);
-  std::vector<TableColumn> columns = {{"Station", Column::Text}, {spec.total, Column::Number}};
+  std::vector<TableColumn> columns = {{"Station", Column::Text}, {shape.total, Column::Number}};
   for (const auto& [key, runs] : keys) columns.push_back({key, Column::Number});
   if (rest) columns.push_back({"all others", Column::Number});
   std::int64_t most = 0;
   for (const auto& [station, counts] : byStation) {
     for (const auto& [key, runs] : counts) most = std::max(most, runs);
   }
-  HtmlTable table(spec.heading, std::move(columns));
+  HtmlTable table(shape.heading, std::move(columns));
   for (const GroupFigures& station : stations) {
     std::map<std::string, std::int64_t> counts = byStation[station.group];
-    std::vector<std::string> row = {station.group, Count(station.figures.*spec.figure)};
+    std::vector<std::string> row = {station.group, Count(station.figures.*shape.figure)};
     std::vector<int> shades = {0, 0};
     for (const auto& [key, runs] : keys) {
       const std::int64_t count = counts[key];
