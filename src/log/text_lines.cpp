@@ -15,9 +15,4 @@ std::vector<std::string_view> SplitLineViews(std::string_view text) {
   }
 }
 
-std::vector<std::string> SplitLines(std::string_view text) {
-  const std::vector<std::string_view> views = SplitLineViews(text);
-  return {views.begin(), views.end()};
-}
-
 }  // namespace station

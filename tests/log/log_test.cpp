@@ -10,7 +10,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(SplitLines, BreaksOnlyAtCrLf) {
+TEST(SplitLineViews, BreaksOnlyAtCrLf) {
   const std::pair<std::string, Lines> table[] = {
       {"", {""}},
       {"one", {"one"}},
@@ -21,7 +21,10 @@ TEST(SplitLines, BreaksOnlyAtCrLf) {
       {"tab\tstays\r\n\r\nx", {"tab\tstays", "", "x"}},
       {"lone\rcr\nlf", {"lone\rcr\nlf"}},
   };
-  for (const auto& [text, lines] : table) EXPECT_EQ(SplitLines(text), lines) << text;
+  for (const auto& [text, lines] : table) {
+    const std::vector<std::string_view> views = SplitLineViews(text);
+    EXPECT_EQ(Lines(views.begin(), views.end()), lines) << text;
+  }
 }
 
 class LogTest : public ::testing::Test {
