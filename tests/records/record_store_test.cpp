@@ -470,7 +470,8 @@ TEST(RecordStoreMaking, AFileReadWhileItIsMadeIsFoundEmptyOrMadeNeverHalfMade) {
     const std::filesystem::path file = folder / "records.sqlite";
     std::atomic<bool> made = false;
     std::jthread station([&] {
-      EXPECT_TRUE(SqliteRecordStore(file, OpenMode::ReadWrite).Save(PassingRecord()).value);
+      const auto saved = SqliteRecordStore(file, OpenMode::ReadWrite).Save(PassingRecord());
+      EXPECT_TRUE(saved.value) << saved.error;
       made = true;
     });
     std::vector<std::string> failures;

@@ -1,6 +1,8 @@
 #include "records/sqlite/record_schema.h"
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "records/child_tables.h"
 #include "records/record_uuid.h"
@@ -112,6 +114,24 @@ SchemaResult Failure(SqliteDatabase& db, std::string message) {
   return SchemaResult{SchemaCheck::Failed, std::move(message), db.ErrorIsDamage()};
 }
 
+// Puts the file in WAL mode; the failure, else nothing. The switch needs the file whole for a
+// moment, and SQLite refuses it at once, without the busy wait, while another connection reads the
+// file (a forwarder or a second station opening a new file): it is asked again within that wait.
+std::optional<SchemaResult> SwitchToWal(SqliteDatabase& db) {
+  const auto deadline = std::chrono::steady_clock::now() + db.BusyWait();
+  for (;;) {
+    SqliteStatement wal(db, "PRAGMA journal_mode = WAL");
+    if (wal.Next() == SqliteStatement::Step::Row) {
+      if (wal.Text(0) == "wal") return std::nullopt;
+      return SchemaResult{SchemaCheck::Failed, "the file cannot be put in WAL mode"};
+    }
+    if (!db.ErrorIsBusy() || std::chrono::steady_clock::now() >= deadline) {
+      return Failure(db, db.Error());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 struct FileState {
   std::int64_t version = 0;
   std::int64_t applicationId = 0;
@@ -182,11 +202,7 @@ SchemaResult PrepareForWriting(SqliteDatabase& db, bool quickCheck) {
     if (const auto refusal = Refusal(*state)) return SchemaResult{SchemaCheck::Failed, *refusal};
   }
   // Readers (the records tool) then never wait for the station, nor the station for them.
-  SqliteStatement wal(db, "PRAGMA journal_mode = WAL");
-  if (wal.Next() != SqliteStatement::Step::Row) return Failure(db, db.Error());
-  if (wal.Text(0) != "wal") {
-    return SchemaResult{SchemaCheck::Failed, "the file cannot be put in WAL mode"};
-  }
+  if (auto failure = SwitchToWal(db)) return std::move(*failure);
   return SchemaResult{
       created ? SchemaCheck::Created : SchemaCheck::Ready, {}, false, kSchemaVersion};
 }

@@ -92,6 +92,7 @@ bool SqliteDatabase::Open(const std::filesystem::path& file, OpenMode mode,
     db_ = nullptr;
     return false;
   }
+  busyWait_ = busyWait;
   return Check(Api().busy_timeout(db_, static_cast<int>(busyWait.count()))) &&
          Check(Api().create_function_v2(db_, "bit_or", 1, kUtf8 | kDeterministic | kInnocuous,
                                         nullptr, nullptr, BitOrStep, BitOrFinal, nullptr));
@@ -116,6 +117,10 @@ bool SqliteDatabase::ErrorIsDamage() const {
 bool SqliteDatabase::ErrorIsNoWriting() const {
   return errorCode_ == kCantOpen || errorCode_ == kReadOnly || errorCode_ == kPerm ||
          errorCode_ == kAuth;
+}
+
+bool SqliteDatabase::ErrorIsBusy() const {
+  return errorCode_ == kBusy;
 }
 
 Transaction::~Transaction() {

@@ -97,6 +97,10 @@ class SqliteDatabase {
   bool ErrorIsDamage() const;
   // The file or its folder may not be written (read-only mount, another user's folder).
   bool ErrorIsNoWriting() const;
+  // Another connection held the file ("database is locked").
+  bool ErrorIsBusy() const;
+  // How long a call waits for another connection's hold, as given to Open.
+  std::chrono::milliseconds BusyWait() const { return busyWait_; }
 
  private:
   friend class SqliteStatement;
@@ -108,6 +112,7 @@ class SqliteDatabase {
   friend class Transaction;
   int errorCode_ = 0;
   std::string error_;
+  std::chrono::milliseconds busyWait_ = kDefaultBusyWait;
 };
 
 // A write transaction that rolls back unless committed.

@@ -24,6 +24,7 @@ using ExecCallback = int (*)(void*, int, char**, char**);
 inline constexpr int kOk = 0;
 inline constexpr int kError = 1;
 inline constexpr int kPerm = 3;
+inline constexpr int kBusy = 5;
 inline constexpr int kReadOnly = 8;
 inline constexpr int kCorrupt = 11;
 inline constexpr int kCantOpen = 14;
