@@ -52,6 +52,8 @@ struct RecordFilter {
   // The board under test's product ID, or (productUnknown) the runs where it did not answer.
   std::optional<std::uint32_t> product;
   bool productUnknown = false;
+  // One board's runs, by its serial.
+  std::optional<std::string> serial;
 };
 
 // A line of a listing: the record without its lists and panes.

@@ -25,6 +25,14 @@ struct RunIdentity {
   std::string version;
   bool simulated = false;
   std::optional<std::string> scenario;  // the scenario file's name, when one was given
+  // Production mode: the board's serial as scanned, the operator's name when one is asked for,
+  // and the identity of the production plan the run used (its settings, hashed). None outside
+  // production mode, and none in records kept before it existed.
+  std::optional<std::string> serial;
+  std::optional<std::string> operatorName;
+  std::optional<std::string> productionPlan;
+  // The station's records held a run of this serial when the run began.
+  bool retest = false;
 
   bool operator==(const RunIdentity&) const = default;
 };
