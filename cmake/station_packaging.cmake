@@ -35,6 +35,7 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
   set(STATION_ZIP_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-windows-x64)
   set(STATION_ZIP ${CMAKE_BINARY_DIR}/packages/${STATION_ZIP_NAME}.zip)
   set(station_zip_stage ${CMAKE_BINARY_DIR}/packages/zip-stage)
+  file(GLOB station_zip_benches CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/scenarios/*.json)
   # The zip is the installed folder, stripped, under one folder named for the version.
   add_custom_command(OUTPUT ${STATION_ZIP}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${station_zip_stage}
@@ -44,7 +45,7 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
     COMMAND ${CMAKE_COMMAND} -E chdir ${station_zip_stage}
       ${CMAKE_COMMAND} -E tar cf ${STATION_ZIP} --format=zip ${STATION_ZIP_NAME}
     DEPENDS ${station_installed_programs} tervex_sim ${PROJECT_SOURCE_DIR}/README.md
-      ${PROJECT_SOURCE_DIR}/packaging/TERVEX-DLL.txt
+      ${PROJECT_SOURCE_DIR}/packaging/TERVEX-DLL.txt ${station_zip_benches}
     COMMENT "The Windows zip")
   add_custom_target(station_windows_zip ALL DEPENDS ${STATION_ZIP})
 endif()
