@@ -163,8 +163,8 @@ TEST_F(OperatorRulesTest, TheWordsTheOperatorReads) {
   EXPECT_EQ(CaptionOf(Control::SequenceButton), "Run all steps in listed sequence");
   EXPECT_EQ(CaptionOf(Control::Slider), "");
   EXPECT_EQ(ClockReadout(kSliderMaxMHz), "40 MHz");
-  EXPECT_EQ(WindowCaption("1.0.1.43", " (simulated bench)"),
-            "Velmar-PX Fast Production Test, Kestrel5 \xE2\x80\x94 v1.0.1.43 (simulated bench)");
+  EXPECT_EQ(WindowCaption("0.9.4.12", " (simulated bench)"),
+            "Velmar-PX Fast Production Test, Kestrel5 \xE2\x80\x94 v0.9.4.12 (simulated bench)");
   for (const Control control : kControls) {
     const bool captioned = control != Control::Slider && control != Control::AvailableList &&
                            control != Control::RunOrderList && control != Control::TestNumber;

@@ -52,7 +52,7 @@ records::RunRecord GeneratedRecord(int n) {
   who.durationMs = 800;
   who.host = Numbered("bench-", std::to_string(n % 4));
   who.program = "fast-production-test";
-  who.version = "1.0.1.43";
+  who.version = "0.9.4.12";
   who.uuid = records::NewUuid();
   RunOutcome& run = record.outcome;
   run.verdict = RunVerdict::Pass;

@@ -365,7 +365,7 @@ TEST_F(RecordsToolTest, ExportsOneJsonObjectOrCsvRowPerRecord) {
   ASSERT_EQ(csv.status, kExitDone);
   EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 2);
   EXPECT_THAT(csv.out, HasSubstr(",2026-12-15T09:00:00.000Z,2026-12-15T09:00:02.500Z,2500,"
-                                 "bench-3,,fast-production-test-sim,1.0.1.43,1,good-bench.json,0,"
+                                 "bench-3,,fast-production-test-sim,0.9.4.12,1,good-bench.json,0,"
                                  "0x6A43,1,0x6A40,1,1,0,0,1,listed,0 1 2 3,PASS,completed,0,0,none"
                                  ",,,,,,,Basic Config: PASS; Stream open/close: PASS; Slow DIO "
                                  "pass 1: PASS; Slow DIO pass 2: PASS; Fast DIO test 0: PASS\r\n"));

@@ -202,10 +202,12 @@ TEST_F(MainFormTest, FontsAreSetInPixels) {
 }
 
 TEST_F(MainFormTest, CaptionCarriesTheVersionAndBecomesTheTitle) {
-  EXPECT_EQ(GetVersionString(BuildVersionRecord()), "1.0.1.43");
+  // The project's version, from the build, as every program and record carries it.
+  EXPECT_EQ(GetVersionString(BuildVersionRecord()), STATION_PROJECT_VERSION);
   EXPECT_EQ(GetVersionString(std::nullopt), "0.0.0.0");
   EXPECT_EQ(form->windowTitle(),
-            QString::fromUtf8("Velmar-PX Fast Production Test, Kestrel5 \u2014 v1.0.1.43"));
+            QString::fromUtf8(
+                "Velmar-PX Fast Production Test, Kestrel5 \u2014 v" STATION_PROJECT_VERSION));
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), form->windowTitle());
 
   QGuiApplication::setApplicationDisplayName(Words(CaptionOf(Caption::Application)));
