@@ -4,7 +4,9 @@
 
 #include "engine/detection_tick.h"
 #include "engine/run_sequence.h"
+#include "log/text_format.h"
 #include "operator/test_number.h"
+#include "text/trimmed_text.h"
 
 namespace station {
 
@@ -18,6 +20,42 @@ std::vector<std::string> DesignTests() {
   return {"Test 0", "Test 1", "Test 2", "Test 3"};
 }
 
+std::string TestEntry(int test) {
+  return "Test " + std::to_string(test);
+}
+
+// A serial as a line quotes it: a scanner's stray keys never make a line run on.
+constexpr std::size_t kShownSerialLength = 40;
+
+std::string QuotedSerial(const std::string& serial) {
+  std::string quoted = "\"";
+  quoted += Shortened(serial, kShownSerialLength);
+  quoted += '"';
+  return quoted;
+}
+
+// "2026-12-16T06:04:46.123Z" as "2026-12-16 06:04 UTC"; another form as it is.
+std::string RunTime(const std::string& started) {
+  if (started.size() < 16 || started[10] != 'T') return started;
+  std::string shown = started.substr(0, 10);
+  shown += ' ';
+  shown += started.substr(11, 5);
+  shown += " UTC";
+  return shown;
+}
+
+std::string RetestLine(const std::string& serial, const EarlierRun& earlier) {
+  std::string line = "Retest of ";
+  line += serial;
+  line += ": last run ";
+  line += earlier.verdict;
+  line += " on ";
+  line += RunTime(earlier.started);
+  line += " at ";
+  line += earlier.station;
+  return line;
+}
+
 }  // namespace
 
 OperatorModel::OperatorModel(OperatorSetup setup, Pane& resultPane, Pane& detailPane)
@@ -26,8 +64,29 @@ OperatorModel::OperatorModel(OperatorSetup setup, Pane& resultPane, Pane& detail
       available_(DesignTests()),
       detectionEnabled_(true) {
   station_.boardLibraryProblem = std::move(setup.boardLibraryProblem);
+  if (setup.production) ApplyPlan(setup.production->plan);
   // The slider's first notification: the plan takes its clock, and the pane starts empty.
   MoveSlider(slider_);
+  // From here on the plan is held.
+  production_ = std::move(setup.production);
+}
+
+void OperatorModel::ApplyPlan(const ProductionPlan& plan) {
+  for (const int test : plan.order) {
+    const std::string entry = TestEntry(test);
+    available_.erase(std::remove(available_.begin(), available_.end(), entry), available_.end());
+    runOrder_.push_back(entry);
+  }
+  checkDioConfig_ = plan.checkDioConfig;
+  checkSlowDio_ = plan.checkSlowDio;
+  checkFifoSize_ = plan.checkFifoSize;
+  slider_ = plan.clockMHz;
+}
+
+bool OperatorModel::HeldByPlan(ModelChange shown) {
+  if (!production_) return false;
+  Tell(shown);  // the control goes back to the plan
+  return true;
 }
 
 void OperatorModel::Tell(ModelChange change) {
@@ -41,7 +100,7 @@ bool OperatorModel::RefusedDuringRun(ModelChange shown) {
 }
 
 void OperatorModel::MoveSlider(int position) {
-  if (RefusedDuringRun(ModelChange::Clock)) return;
+  if (RefusedDuringRun(ModelChange::Clock) || HeldByPlan(ModelChange::Clock)) return;
   // Every notification runs this, even one that leaves the position where it was.
   slider_ = std::clamp(position, kSliderMinMHz, kSliderMaxMHz);
   const auto mhz = static_cast<std::uint32_t>(slider_);
@@ -60,7 +119,7 @@ const std::optional<std::string>& OperatorModel::Selected(TestList list) const {
 }
 
 void OperatorModel::Select(TestList list, std::optional<std::string> entry) {
-  if (RefusedDuringRun(ModelChange::Lists)) return;
+  if (RefusedDuringRun(ModelChange::Lists) || HeldByPlan(ModelChange::Lists)) return;
   const auto& entries = Entries(list);
   if (entry && std::find(entries.begin(), entries.end(), *entry) == entries.end()) entry.reset();
   (list == TestList::Available ? availableSelected_ : runOrderSelected_) = std::move(entry);
@@ -68,7 +127,7 @@ void OperatorModel::Select(TestList list, std::optional<std::string> entry) {
 }
 
 void OperatorModel::MoveSelected(TestList from) {
-  if (RefusedDuringRun(ModelChange::Lists)) return;
+  if (RefusedDuringRun(ModelChange::Lists) || HeldByPlan(ModelChange::Lists)) return;
   const bool toRunOrder = from == TestList::Available;
   auto& source = toRunOrder ? available_ : runOrder_;
   auto& target = toRunOrder ? runOrder_ : available_;
@@ -105,7 +164,10 @@ bool OperatorModel::Option(OperatorOption option) const {
 }
 
 void OperatorModel::SetOption(OperatorOption option, bool ticked) {
-  if (option != OperatorOption::VerboseLog && RefusedDuringRun(ModelChange::Options)) return;
+  if (option != OperatorOption::VerboseLog &&
+      (RefusedDuringRun(ModelChange::Options) || HeldByPlan(ModelChange::Options))) {
+    return;
+  }
   switch (option) {
     case OperatorOption::CheckDioConfig:
       checkDioConfig_ = ticked;
@@ -125,7 +187,7 @@ void OperatorModel::SetOption(OperatorOption option, bool ticked) {
 }
 
 void OperatorModel::SetTestNumber(int number) {
-  if (RefusedDuringRun(ModelChange::TestNumber)) return;
+  if (RefusedDuringRun(ModelChange::TestNumber) || HeldByPlan(ModelChange::TestNumber)) return;
   // A click must never hand the engine a test that does not exist.
   testNumber_ = std::clamp(number, kTestNumberMin, kTestNumberMax);
   Tell(ModelChange::TestNumber);
@@ -140,7 +202,82 @@ bool OperatorModel::Enabled(Control control) const {
   if (control == Control::VerboseLog) return true;
   if (controlsHeld_) return false;
   if (control == Control::SequenceButton) return sequenceEnabled_;
-  return true;
+  // Production mode holds the plan: nothing that sets up a run or acts on a board outside one.
+  return !production_;
+}
+
+bool OperatorModel::Enabled(ProductionControl control) const {
+  if (!production_ || controlsHeld_) return false;
+  const bool asked = production_->operatorName == OperatorNameRule::Asked;
+  switch (control) {
+    case ProductionControl::SerialField:
+      return true;
+    case ProductionControl::OperatorField:
+      return asked && !operatorName_;
+    case ProductionControl::ChangeOperator:
+      return asked && operatorName_.has_value();
+  }
+  return false;
+}
+
+void OperatorModel::TypeSerial(std::string_view text) {
+  if (!production_ || RefusedDuringRun(ModelChange::Serial)) return;
+  serial_ = std::string(text);
+  Tell(ModelChange::Serial);
+}
+
+ClickResult OperatorModel::RefuseScan(const std::string& line) {
+  station_.log.ClearResult();
+  station_.log.LogLine(line);
+  return ClickResult::NoRun;
+}
+
+ClickResult OperatorModel::EnterSerial() {
+  if (station_.runInProgress) return ClickResult::Refused;
+  if (!production_) return ClickResult::NoRun;
+  const std::string serial = Trimmed(serial_);
+  // Emptied at once, ready for the next board whatever this scan comes to.
+  serial_.clear();
+  Tell(ModelChange::Serial);
+  // The last verdict stays on the banner until this scan.
+  banner_ = kIdle;
+  Tell(ModelChange::Banner);
+  if (production_->operatorName == OperatorNameRule::Asked && !operatorName_) {
+    return RefuseScan("No run: the operator's name is needed first.");
+  }
+  if (serial.empty()) return RefuseScan("No run: scan the board's serial first.");
+  if (production_->serial && !production_->serial->Matches(serial)) {
+    std::string line = "Serial ";
+    line += QuotedSerial(serial);
+    line += " refused: a serial looks like ";
+    line += production_->serial->Text();
+    line += "; no run.";
+    return RefuseScan(line);
+  }
+  const std::optional<EarlierRun> earlier =
+      recorder_ != nullptr ? recorder_->LatestRunOf(serial) : std::nullopt;
+  if (earlier) retestLine_ = RetestLine(serial, *earlier);
+  if (recorder_ != nullptr) {
+    recorder_->NextRunIs(
+        BoardRun{serial, operatorName_, production_->planIdentity, earlier.has_value()});
+  }
+  const ClickResult result = RunClick(TestButton::Sequence);
+  retestLine_.reset();
+  return result;
+}
+
+void OperatorModel::GiveOperatorName(std::string_view name) {
+  if (!production_ || RefusedDuringRun(ModelChange::OperatorName)) return;
+  std::string given = Trimmed(name);
+  if (given.empty() || production_->operatorName != OperatorNameRule::Asked) return;
+  operatorName_ = std::move(given);
+  Tell(ModelChange::OperatorName);
+}
+
+void OperatorModel::ChangeOperator() {
+  if (!production_ || RefusedDuringRun(ModelChange::OperatorName)) return;
+  operatorName_.reset();
+  Tell(ModelChange::OperatorName);
 }
 
 CloseAnswer OperatorModel::AskClose() {
@@ -157,8 +294,8 @@ bool OperatorModel::TakeCloseAfterRun() {
 }
 
 void OperatorModel::ClearFifo(BoardRole role, FifoClear kind) {
-  // A clear under a running stream would stall it into a lock-up.
-  if (station_.runInProgress) return;
+  // A clear under a running stream would stall it into a lock-up; production mode holds it.
+  if (station_.runInProgress || production_) return;
   const bool reference = role == BoardRole::Reference;
   const bool hard = kind == FifoClear::Hard;
   const DeviceIndex board =
@@ -173,6 +310,14 @@ void OperatorModel::ClearFifo(BoardRole role, FifoClear kind) {
 }
 
 ClickResult OperatorModel::ClickTest(TestButton button) {
+  if (production_ && !station_.runInProgress) {
+    // The single test is held; the sequence button is the scan's Enter.
+    return button == TestButton::Single ? ClickResult::NoRun : EnterSerial();
+  }
+  return RunClick(button);
+}
+
+ClickResult OperatorModel::RunClick(TestButton button) {
   const bool single = button == TestButton::Single;
   // A click during a run (the run handles messages while it waits) starts nothing, and the click
   // in progress keeps its own bookkeeping.
@@ -180,8 +325,10 @@ ClickResult OperatorModel::ClickTest(TestButton button) {
   clickShownTesting_ = false;
   if (recorder_ != nullptr) recorder_->BeforeClick(station_.log);
   controlsHeld_ = true;
+  clicking_ = true;
   Tell(ModelChange::RunHold);
   std::optional<RunOutcome> outcome = ::station::TestButtonClick(station_, *this, *clock_, single);
+  clicking_ = false;
   controlsHeld_ = false;
   inputToDrop_ = clickShownTesting_;
   Tell(ModelChange::RunHold);
@@ -255,8 +402,15 @@ void OperatorModel::StartCheckTime() {
 }
 
 void OperatorModel::ShowBanner(StatusCode state) {
+  // In production mode the last verdict stays until the next scan, boards swapped or not.
+  const bool verdictShown = banner_ == kPass || banner_ == kFail;
+  if (production_ && !clicking_ && state == kIdle && verdictShown) return;
   banner_ = state;
-  if (state == kTesting) clickShownTesting_ = true;
+  if (state == kTesting) {
+    clickShownTesting_ = true;
+    // The run has just cleared the result pane: the serial's earlier run heads it.
+    if (retestLine_) station_.log.LogLine(*retestLine_);
+  }
   Tell(ModelChange::Banner);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/console.h"
 #include "engine/station.h"
 #include "operator/operator_texts.h"
+#include "operator/production_settings.h"
 #include "operator/run_recorder.h"
 
 namespace station {
@@ -27,8 +28,10 @@ enum class ModelChange {
   Lists,    // the available tests, the execute order and their selections
   Options,  // the check boxes and VerboseLog
   TestNumber,
-  RunHold,  // a click holds the run's controls, or gives them back
-  Verdict,  // a run has ended: its verdict lines are to be brought into view
+  RunHold,       // a click holds the run's controls, or gives them back
+  Verdict,       // a run has ended: its verdict lines are to be brought into view
+  Serial,        // the serial field's text
+  OperatorName,  // the operator's name, or that it is asked for
 };
 
 // The result pane's lines that give a run's verdict: its "Overall: " line and the first line that
@@ -39,6 +42,9 @@ struct VerdictLines {
 };
 
 enum class DetectionTimerState { Running, Stopped };
+
+// The controls production mode adds to the window.
+enum class ProductionControl { SerialField, OperatorField, ChangeOperator };
 
 class OperatorView {
  public:
@@ -83,6 +89,8 @@ struct OperatorSetup {
   // Why the board maker's library could not be used, in the operator's words; empty when it can.
   std::string boardLibraryProblem{};
   std::shared_ptr<Clock> clock = std::make_shared<SteadyClock>();
+  // Production mode: the plan applied and held, a serial before each run. None: the free controls.
+  std::optional<ProductionSettings> production{};
 };
 
 class OperatorModel final : public Console {
@@ -111,6 +119,15 @@ class OperatorModel final : public Console {
   void SetTestNumber(int number);
   void ClearFifo(BoardRole board, FifoClear kind);
   ClickResult ClickTest(TestButton button);
+  // Production mode. The serial field's text as typed (a scanner types it).
+  void TypeSerial(std::string_view text);
+  // Enter in the serial field: the scan starts the sequence run for the serial typed, or refuses
+  // it with one line in the result pane. The field is emptied either way.
+  ClickResult EnterSerial();
+  // The operator's name, given at the start of a shift; a blank one is not taken.
+  void GiveOperatorName(std::string_view name);
+  // The name is to be given again (a new shift).
+  void ChangeOperator();
   // The test number as typed, read as its whole number (0 for text that is none yet); the number
   // that runs is settled by CommittedTestNumber when the field is committed.
   void TypeTestNumber(std::string_view text);
@@ -148,6 +165,11 @@ class OperatorModel final : public Console {
   // Whether a control takes the operator's input now: while a run holds the station, all but
   // VerboseLog are held; the sequence button also follows the scan (both boards found).
   bool Enabled(Control control) const;
+  bool InProductionMode() const { return production_.has_value(); }
+  const std::optional<ProductionSettings>& Production() const { return production_; }
+  const std::string& Serial() const { return serial_; }
+  const std::optional<std::string>& OperatorName() const { return operatorName_; }
+  bool Enabled(ProductionControl control) const;
   // Where the last run's verdict stands in the result pane; nothing before a run or once the pane
   // no longer holds it.
   std::optional<VerdictLines> LastVerdictLines() const;
@@ -170,8 +192,14 @@ class OperatorModel final : public Console {
 
  private:
   void Tell(ModelChange change);
-  // True, and the view told to show `shown` as it stands, while a run holds the station.
+  // True, and the view told to show `shown` as it stands, while a run holds the station or
+  // production mode holds the plan.
   bool RefusedDuringRun(ModelChange shown);
+  bool HeldByPlan(ModelChange shown);
+  ClickResult RunClick(TestButton button);
+  void ApplyPlan(const ProductionPlan& plan);
+  // A scan refused before any run: the one line says why.
+  ClickResult RefuseScan(const std::string& line);
 
   std::shared_ptr<Clock> clock_;
   Station station_;
@@ -197,6 +225,13 @@ class OperatorModel final : public Console {
   bool inputToDrop_ = false;  // a run held the station: what was queued meanwhile is dropped
   bool closeAfterRun_ = false;
   bool clickShownTesting_ = false;  // the banner showed "Testing..." during the current click
+
+  std::optional<ProductionSettings> production_;
+  std::string serial_;
+  std::optional<std::string> operatorName_;
+  bool clicking_ = false;  // inside a click: the banner follows the run
+  // Heads the result pane once the run has cleared it: the serial's earlier run.
+  std::optional<std::string> retestLine_;
 };
 
 }  // namespace station

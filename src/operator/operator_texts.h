@@ -51,6 +51,11 @@ enum class Caption {
   Application,  // the application's name
 };
 
+// Production mode's words beside its fields.
+inline constexpr std::string_view kSerialCaption = "Serial number (scan; Enter starts the test):";
+inline constexpr std::string_view kOperatorCaption = "Operator (type the name, then Enter):";
+inline constexpr std::string_view kChangeOperatorCaption = "Change operator";
+
 // A button's or check box's caption; empty for a control that has none (a list, the slider).
 std::string_view CaptionOf(Control control);
 std::string_view CaptionOf(Caption caption);

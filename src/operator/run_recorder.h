@@ -26,9 +26,29 @@ struct RecordsSetup {
   std::string station;
 };
 
+// In production mode, the board the next run tests, as its record is to name it.
+struct BoardRun {
+  std::string serial;
+  std::optional<std::string> operatorName;
+  std::string productionPlan;  // the plan's identity
+  bool retest = false;
+};
+
+// The latest run of a serial in the station's records, as the retest line names it.
+struct EarlierRun {
+  std::string verdict;  // PASS or FAIL
+  std::string started;  // UTC, as the record keeps it
+  std::string station;
+};
+
 class RunRecorder {
  public:
   virtual ~RunRecorder() = default;
+  // The latest run of `serial` in the records (once those handed over so far are saved); nothing
+  // when there is none or the records cannot be read.
+  virtual std::optional<EarlierRun> LatestRunOf(const std::string& serial) = 0;
+  // The next run's record names this board; a run that does not start leaves it unused.
+  virtual void NextRunIs(BoardRun board) = 0;
   // Before a click: the detail pane's new lines are copied from here on.
   virtual void BeforeClick(Log& log) = 0;
   // Once the click has returned: the outcome of a run that started, or nothing.

@@ -22,6 +22,18 @@ inline constexpr int kMinDetailWidth = 200;
 // y 210), clear of the slider above (its bottom at 129) and the test number below (at 279).
 inline constexpr int kBlurbTextTop = 141;
 inline constexpr int kBlurbTextHeight = 138;
+// Production mode's fields take the instruction text's band (the text, about the free controls,
+// gives way to them), in panel coordinates: the serial, then the operator's name with its button.
+inline constexpr int kProductionLeft = 8;
+inline constexpr int kProductionFieldWidth = 177;
+inline constexpr int kProductionFieldHeight = 22;
+inline constexpr int kProductionLabelHeight = 13;
+inline constexpr int kSerialLabelTop = 149;
+inline constexpr int kSerialFieldTop = 165;
+inline constexpr int kOperatorLabelTop = 203;
+inline constexpr int kOperatorFieldTop = 219;
+inline constexpr int kChangeOperatorLeft = 192;
+inline constexpr int kChangeOperatorWidth = 89;
 
 // Text sizes in pixels.
 inline constexpr int kWindowFontPixels = 11;

@@ -120,6 +120,10 @@ OptionTable StationOptionTable(StationProgram program, StationOptions& options,
       {"--single", {true, Bounded(error, "--single", 0, 3, [&](int n) { actions.single = n; })}},
       {"--runs", {true, Bounded(error, "--runs", 1, 999999999, [&](int n) { actions.runs = n; })}},
       {"--detail", {true, Stored(actions.detailFile)}},
+      {"--settings",
+       {false, StoredNonEmpty(options.settingsFile, "--settings", "a file name", error)}},
+      {"--serial", {true, StoredNonEmpty(actions.serial, "--serial", "a serial", error)}},
+      {"--operator", {true, StoredNonEmpty(actions.operatorName, "--operator", "a name", error)}},
   };
   table.flags = {
       {"--help", {false, &options.help}},
@@ -132,8 +136,8 @@ OptionTable StationOptionTable(StationProgram program, StationOptions& options,
   };
   if (program == StationProgram::Production) {
     // Real boards, and records where the settings say.
-    for (const char* simulatedOnly :
-         {"--scenario", "--screenshot", "--records", "--records-server", "--station"}) {
+    for (const char* simulatedOnly : {"--scenario", "--screenshot", "--records", "--records-server",
+                                      "--station", "--settings"}) {
       table.values.erase(simulatedOnly);
     }
     table.flags.erase("--no-records");
@@ -236,7 +240,10 @@ std::string UsageText(StationProgram program, const std::string& name) {
         "  --no-records        keep no run records\n"
         "  --records-server URI  forward each record to this PostgreSQL server as well (a libpq\n"
         "                      connection string or URI; keep the password in ~/.pgpass)\n"
-        "  --station NAME      the station's name on the records server (default: the host name)\n";
+        "  --station NAME      the station's name on the records server (default: the host name)\n"
+        "  --settings FILE     the station's settings from FILE (the settings file's form), for "
+        "its\n"
+        "                      [production] section\n";
   }
   text +=
       "  --clock MHZ         move the clock slider to MHZ (1..40)\n"
@@ -247,7 +254,9 @@ std::string UsageText(StationProgram program, const std::string& name) {
       "all steps in listed sequence\"\n"
       "  --runs K            click K times (default 1), each once the previous run has ended and "
       "a detection tick has run\n"
-      "  --detail FILE       write the detail pane's lines to FILE at the end\n";
+      "  --detail FILE       write the detail pane's lines to FILE at the end\n"
+      "  --serial S          production mode: scan S as the board's serial before each click\n"
+      "  --operator NAME     production mode: the operator's name, when the settings ask for it\n";
   text += simulated ? "Exit status: 0 PASS, 1 FAIL, 2 no run started or a bad scenario file, 64 a "
                       "bad command line.\n"
                     : "Exit status: 0 PASS, 1 FAIL, 2 no run started, 64 a bad command line.\n";

@@ -22,6 +22,9 @@ struct HeadlessActions {
   std::optional<int> single;  // click RunSingleTest with this test; else the listed sequence
   int runs = 1;
   std::optional<std::string> detailFile;  // the detail pane's lines, written at the end
+  // Production mode: the board's serial, as scanned before each click, and the operator's name.
+  std::optional<std::string> serial;
+  std::optional<std::string> operatorName;
 };
 
 struct StationOptions {
@@ -32,6 +35,7 @@ struct StationOptions {
   bool noRecords = false;                    // keep no run records
   std::optional<std::string> recordsServer;  // forward the records to this server
   std::optional<std::string> station;        // the station's name there
+  std::optional<std::string> settingsFile;   // the station's settings, as the settings file
   bool help = false;
   HeadlessActions actions;
 };

@@ -52,6 +52,28 @@ void WriteDetailFile(Station& station, const std::string& file, int& status, std
   }
 }
 
+// Why the actions cannot run as asked in the model's mode; nothing when they can. Production
+// mode holds the plan and needs a serial; outside it there is no serial to give.
+std::optional<std::string> ModeProblem(const OperatorModel& model, const HeadlessActions& actions) {
+  if (!model.InProductionMode()) {
+    if (actions.serial || actions.operatorName) {
+      return "--serial and --operator are for production mode, which the settings do not set";
+    }
+    return std::nullopt;
+  }
+  const bool changesPlan = actions.clockMHz || !actions.list.empty() || actions.checkDioConfig ||
+                           actions.checkSlowDio || actions.checkFifoSize || actions.single;
+  if (changesPlan) {
+    return "production mode holds the plan: --clock, --list, --check-* and --single are not taken";
+  }
+  if (!actions.serial) return "production mode: no run without the board's serial (--serial S)";
+  const bool asked = model.Production()->operatorName == OperatorNameRule::Asked;
+  if (asked && !actions.operatorName) {
+    return "production mode: no run without the operator's name (--operator NAME)";
+  }
+  return std::nullopt;
+}
+
 // One click and its printed pane; the exit status when the runner must stop, else nothing.
 std::optional<int> ClickOnce(OperatorModel& model, const HeadlessActions& actions, int runsDone,
                              std::ostream& out, std::ostream& err) {
@@ -60,8 +82,11 @@ std::optional<int> ClickOnce(OperatorModel& model, const HeadlessActions& action
         << "\" is disabled (both boards are needed): no run started\n";
     return kExitNoRun;
   }
+  // In production mode the serial is scanned, and its Enter is the click.
+  if (actions.serial) model.TypeSerial(*actions.serial);
   const ClickResult result =
-      model.ClickTest(actions.single ? TestButton::Single : TestButton::Sequence);
+      actions.serial ? model.EnterSerial()
+                     : model.ClickTest(actions.single ? TestButton::Single : TestButton::Sequence);
 
   // The pane as the run left it, with what its threads queued, before a detection tick can write.
   Station& station = model.station();
@@ -98,8 +123,13 @@ std::optional<std::string> DetailFileProblem(const std::string& file) {
 
 int RunHeadless(OperatorModel& model, const HeadlessActions& actions, std::ostream& out,
                 std::ostream& err) {
+  if (const auto problem = ModeProblem(model, actions)) {
+    err << "headless: " << *problem << '\n';
+    return kExitNoRun;
+  }
   HeadlessView view(model.station().log);
   model.Attach(&view);
+  if (actions.operatorName) model.GiveOperatorName(*actions.operatorName);
   // The actions come after the first detection tick, as an operator's would; every later click
   // after a tick of its own.
   model.DetectionTick();

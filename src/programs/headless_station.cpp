@@ -16,7 +16,8 @@ int RunHeadlessStation(StationStart start, const HeadlessActions& actions) {
   MemoryPane detailPane({std::string(CaptionOf(Caption::DetailPane))},
                         actions.detailFile ? kDetailPaneMaxLines : 0);
   OperatorModel model({.library = std::move(start.library),
-                       .boardLibraryProblem = std::move(start.boardLibraryProblem)},
+                       .boardLibraryProblem = std::move(start.boardLibraryProblem),
+                       .production = std::move(start.production)},
                       resultPane, detailPane);
   const std::unique_ptr<RunRecorder> recorder = KeepRunRecords(model, start.records);
   const int status = RunHeadless(model, actions, std::cout, std::cerr);

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "device/vendor_loader.h"
+#include "programs/production_settings_source.h"
 #include "programs/records_location.h"
 #include "programs/station_start.h"
 #include "text/exit_status.h"
@@ -23,6 +24,13 @@ int main(int argc, char** argv) {
 
   station::StationStart start;
   start.program = kProgram;
+  // The settings' [production] section; a broken plan starts nothing.
+  const station::ProductionSettingsRead production = station::StationProductionSettings();
+  if (production.mode == station::ProductionMode::Broken) {
+    std::cerr << kProgram << ": " << station::BrokenPlanLine(production) << '\n';
+    return station::kExitNoRun;
+  }
+  start.production = production.settings;
   // The settings' records/server (a libpq connection string or URI) and records/station (the
   // station's name there; the host name when unset). One that cannot be read is refused here,
   // before anything starts, rather than retried for as long as the station runs.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "programs/production_settings_source.h"
 #include "programs/records_location.h"
 #include "programs/station_start.h"
 #include "sim/bench.h"
@@ -36,6 +37,15 @@ int main(int argc, char** argv) {
 
   station::StationStart start;
   start.program = kProgram;
+  if (options.settingsFile) {
+    const station::ProductionSettingsRead production =
+        station::ProductionSettingsFromFile(*options.settingsFile);
+    if (production.mode == station::ProductionMode::Broken) {
+      std::cerr << kProgram << ": " << station::BrokenPlanLine(production) << '\n';
+      return station::kExitNoRun;
+    }
+    start.production = production.settings;
+  }
   start.library = std::make_shared<station::sim::Bench>(std::move(config));
   start.captionSuffix = " (simulated bench)";
   // A demo's records never mix with production ones: a file of their own.

@@ -4,16 +4,11 @@
 #include <cctype>
 #include <sstream>
 
+#include "text/trimmed_text.h"
+
 namespace station::records {
 
 namespace {
-
-std::string Trimmed(const std::string& text) {
-  const auto blank = [](unsigned char ch) { return std::isspace(ch) != 0; };
-  const auto first = std::find_if_not(text.begin(), text.end(), blank);
-  const auto last = std::find_if_not(text.rbegin(), text.rend(), blank).base();
-  return first < last ? std::string(first, last) : std::string();
-}
 
 bool IsOff(const std::string& value) {
   return value.size() == 3 && std::tolower(static_cast<unsigned char>(value[0])) == 'o' &&
@@ -39,6 +34,10 @@ std::optional<std::string> ProductionRecordsFile() {
 
 std::optional<std::string> RecordsPathSetting() {
   return RecordsSetting(kRecordsSettingsKey);
+}
+
+std::optional<std::string> RecordsSetting(const char* key) {
+  return StationSetting(kRecordsSettingsGroup, key);
 }
 
 std::optional<std::string> NonBlankRecordsSetting(const char* key) {

@@ -36,6 +36,10 @@ std::optional<std::string> RecordsPathSetting();
 // is not set.
 std::optional<std::string> RecordsSetting(const char* key);
 
+// The value of `key` in `group` of the production program's settings, as written; nothing when it
+// is not set.
+std::optional<std::string> StationSetting(const char* group, const char* key);
+
 // The same, blanks around it removed; nothing when it is not set or blank.
 std::optional<std::string> NonBlankRecordsSetting(const char* key);
 

@@ -40,12 +40,12 @@ std::optional<std::string> SettingsOpenToOthers() {
   return why;
 }
 
-std::optional<std::string> RecordsSetting(const char* key) {
+std::optional<std::string> StationSetting(const char* group, const char* key) {
   std::ifstream in(SettingsFile(), std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream text;
   text << in.rdbuf();
-  return IniValue(text.str(), kRecordsSettingsGroup, key);
+  return IniValue(text.str(), group, key);
 }
 
 }  // namespace station::records

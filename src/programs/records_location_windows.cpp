@@ -32,9 +32,9 @@ std::optional<std::string> SettingsOpenToOthers() {
   return std::nullopt;  // the user's own hive, HKEY_CURRENT_USER
 }
 
-std::optional<std::string> RecordsSetting(const char* key) {
+std::optional<std::string> StationSetting(const char* groupName, const char* key) {
   const std::wstring group = L"Software\\" + Wide(kOrganizationName) + L"\\" +
-                             Wide(kStationApplicationName) + L"\\" + Wide(kRecordsSettingsGroup);
+                             Wide(kStationApplicationName) + L"\\" + Wide(groupName);
   const std::wstring name = Wide(key);
   DWORD bytes = 0;
   if (RegGetValueW(HKEY_CURRENT_USER, group.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, nullptr,

@@ -1,9 +1,11 @@
 #include "programs/run_record_saver.h"
 
 #include <iostream>
+#include <utility>
 
 #include "engine/run_outcome_notes.h"
 #include "programs/host_name.h"
+#include "records/outcome_names.h"
 #include "records/record_time.h"
 #include "records/record_uuid.h"
 #include "records/server/server_store.h"
@@ -28,6 +30,8 @@ RunRecordSaver::RunRecordSaver(const RecordsSetup& setup, std::string version, P
   identity_.scenario = setup.scenario;
   if (!setup.file) return;
   const auto busyWait = setup.busyWait.value_or(records::kDefaultBusyWait);
+  file_ = setup.file;
+  busyWait_ = busyWait;
   // Lines may quote a server's or a file's words: they never reach the pane or the terminal
   // with a control character in them.
   const records::RecordWriter::Report report = [log = std::move(log)](const std::string& said) {
@@ -60,6 +64,24 @@ RunRecordSaver::RunRecordSaver(const RecordsSetup& setup, std::string version, P
       });
 }
 
+std::optional<EarlierRun> RunRecordSaver::LatestRunOf(const std::string& serial) {
+  if (!writer_) return std::nullopt;
+  writer_->WaitUntilIdle();  // the run just before counts
+  // A reader of its own: the writer's connection belongs to its thread.
+  records::SqliteRecordStore store(*file_, records::OpenMode::ReadOnly,
+                                   records::SqliteStoreOptions{busyWait_, {}});
+  records::RecordFilter filter;
+  filter.serial = serial;
+  filter.limit = 1;
+  const auto latest = store.List(filter);
+  // Records that cannot be read leave the run a first one: the run itself must not wait on them.
+  if (!latest.value || latest.value->empty()) return std::nullopt;
+  const records::RecordSummary& found = latest.value->front();
+  if (found.identity.serial != serial) return std::nullopt;
+  return EarlierRun{std::string(records::Name(found.verdict)), found.identity.started,
+                    found.identity.station.value_or(found.identity.host)};
+}
+
 void RunRecordSaver::BeforeClick(Log& log) {
   if (!writer_) return;
   started_ = std::chrono::system_clock::now();
@@ -68,6 +90,7 @@ void RunRecordSaver::BeforeClick(Log& log) {
 
 void RunRecordSaver::AfterClick(std::optional<RunOutcome> outcome, Log& log) {
   if (!writer_) return;
+  std::optional<BoardRun> board = std::exchange(nextBoard_, std::nullopt);
   if (!outcome) {
     static_cast<void>(log.TakeDetailCopy());  // no run, no record: the copy is only ended
     return;
@@ -81,6 +104,12 @@ void RunRecordSaver::AfterClick(std::optional<RunOutcome> outcome, Log& log) {
       std::chrono::duration_cast<std::chrono::milliseconds>(ended - started_).count();
   // Made here, once: a retry or an import of the side file keeps the record once.
   record.identity.uuid = records::NewUuid();
+  if (board) {
+    record.identity.serial = std::move(board->serial);
+    record.identity.operatorName = std::move(board->operatorName);
+    record.identity.productionPlan = std::move(board->productionPlan);
+    record.identity.retest = board->retest;
+  }
   writer_->Submit(std::move(record));
 }
 

@@ -23,6 +23,9 @@ class RunRecordSaver final : public RunRecorder {
   // standard error; the record is kept and tried again (see records::RecordWriter).
   RunRecordSaver(const RecordsSetup& setup, std::string version, PendingLogPtr log);
 
+  // The latest run of `serial` in the station's file, read once the queued records are saved.
+  std::optional<EarlierRun> LatestRunOf(const std::string& serial) override;
+  void NextRunIs(BoardRun board) override { nextBoard_ = std::move(board); }
   // Before a click: the detail pane's new lines are copied from here on.
   void BeforeClick(Log& log) override;
   // Once the click has returned: for a run that started, takes the panes into the outcome and
@@ -38,6 +41,9 @@ class RunRecordSaver final : public RunRecorder {
 
  private:
   records::RunIdentity identity_;  // what every record of this station shares
+  std::optional<std::string> file_;
+  std::chrono::milliseconds busyWait_{0};
+  std::optional<BoardRun> nextBoard_;  // production mode: the board the next run tests
   std::chrono::system_clock::time_point started_;
   // Before the writer, which tells it of each saved record: the writer goes first.
   std::unique_ptr<records::RecordForwarder> forwarder_;

@@ -18,8 +18,9 @@ struct StationStart {
   // Why the board maker's library could not be used, in the operator's words; empty when it can.
   std::string boardLibraryProblem{};
   RecordsSetup records;
-  std::string captionSuffix;                  // after the version in the window's caption
-  std::optional<std::string> screenshotFile;  // the window saved once its first tick has run
+  std::string captionSuffix;                     // after the version in the window's caption
+  std::optional<std::string> screenshotFile;     // the window saved once its first tick has run
+  std::optional<ProductionSettings> production;  // production mode, when the settings say
 };
 
 // Reads the command line and settles what ends a program before any station starts: a bad command

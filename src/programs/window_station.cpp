@@ -52,6 +52,7 @@ int RunWindowStation(StationStart start, char* argv0) {
   setup.library = std::move(start.library);
   setup.boardLibraryProblem = std::move(start.boardLibraryProblem);
   setup.captionSuffix = std::move(start.captionSuffix);
+  setup.production = std::move(start.production);
   TMainForm form(std::move(setup));
   // Given to the window's model as the headless station gives it to its own; no click can come
   // before the event loop runs.

@@ -24,7 +24,8 @@ int RunWindowStation(StationStart start, char*) {
   win32::MainWindow window(
       {.library = std::move(start.library),
        .boardLibraryProblem = std::move(start.boardLibraryProblem),
-       .caption = WindowCaption(GetVersionString(BuildVersionRecord()), start.captionSuffix)});
+       .caption = WindowCaption(GetVersionString(BuildVersionRecord()), start.captionSuffix),
+       .production = std::move(start.production)});
   // Given to the window's model as the headless station gives it to its own; no click can come
   // before the message loop runs.
   const std::unique_ptr<RunRecorder> recorder = KeepRunRecords(window.model(), start.records);

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -30,7 +31,8 @@ TMainForm::TMainForm(FormSetup setup)
       resultPane_(*c_.ResultMemo),
       model_({.library = setup_.library,
               .boardLibraryProblem = setup_.boardLibraryProblem,
-              .clock = setup_.clock},
+              .clock = setup_.clock,
+              .production = setup_.production},
              resultPane_, *c_.Memo1) {
   setObjectName(QStringLiteral("MainForm"));
   QPalette palette = this->palette();
@@ -47,6 +49,9 @@ TMainForm::TMainForm(FormSetup setup)
   CheckTime_ = new QTimer(this);
   CheckTime_->setObjectName(QStringLiteral("CheckTime"));
   CheckTime_->setInterval(kDetectionTickPeriod);
+  if (setup_.production) {
+    BuildProductionControls(c_, setup_.production->operatorName == OperatorNameRule::Asked);
+  }
   ConnectHandlers();
   model_.Attach(this);
   FormCreate();
@@ -64,6 +69,13 @@ void TMainForm::FormCreate() {
   TrackBar1Change(c_.TrackBar1);
   Show(ModelChange::Lists);
   Show(ModelChange::DetectionLabels);
+  if (setup_.production) {
+    // The plan as the settings give it, held; the first key goes to the name or the serial.
+    Show(ModelChange::Options);
+    ShowEnabled();
+    QLineEdit* first = c_.OperatorField != nullptr ? c_.OperatorField : c_.SerialField;
+    first->setFocus(Qt::OtherFocusReason);
+  }
   // The queue's notification: one queued flush at a time, run on this window's thread.
   Log& log = model_.station().log;
   flushNotifier_ = std::make_shared<FlushNotifier>(this, [&log] { log.FlushPendingLog(); });
@@ -159,6 +171,12 @@ void TMainForm::Show(ModelChange change) {
       break;
     case ModelChange::TestNumber:
       // The field shows what the operator typed and corrects itself when it loses the focus.
+      break;
+    case ModelChange::Serial:
+      ShowSerial();
+      break;
+    case ModelChange::OperatorName:
+      ShowOperatorName();
       break;
   }
 }

@@ -39,6 +39,8 @@ struct FormSetup {
   // Added after the version, e.g. to tell a simulated bench from real boards.
   std::string captionSuffix;
   std::shared_ptr<Clock> clock = std::make_shared<SteadyClock>();
+  // Production mode: the plan held, the serial field and, when asked, the operator's name.
+  std::optional<ProductionSettings> production{};
 };
 
 class TMainForm final : public QWidget, public OperatorView {
@@ -63,6 +65,10 @@ class TMainForm final : public QWidget, public OperatorView {
   void ClearRefFIFOClick(QObject* sender);
   void ClrRefHardClick(QObject* sender);
   void TestButtonClick(QObject* sender);
+  // Enter in the serial field: the scan starts the run.
+  void SerialFieldEnter();
+  void OperatorFieldEnter();
+  void ChangeOperatorClick();
 
   bool IsCheckTimeEnabled() const { return model_.IsCheckTimeEnabled(); }
 
@@ -92,6 +98,12 @@ class TMainForm final : public QWidget, public OperatorView {
   void ShowRunHold();
   void ShowEnabled();
   void ShowSequenceButton(bool enabled);
+  // After a click or a scan has returned.
+  void ClickFinished(ClickResult result);
+  void ConnectProductionFields();
+  void ShowSerial();
+  void ShowOperatorName();
+  void ShowProductionEnabled();
   // Keys and wheel as an operator used to Windows expects them; true when the event is used up.
   bool OperatorKeyOrWheel(QObject* watched, QEvent* event);
   void SetBannerText(const QString& text);

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -238,6 +239,43 @@ MainFormControls BuildMainFormControls(QWidget& form) {
   SetFocusOrder(c);
   LayOutColumns(c, QSize(kClientWidth, kClientHeight));
   return c;
+}
+
+void BuildProductionControls(MainFormControls& c, bool operatorAsked) {
+  QWidget* p = c.BlurbPanel;
+  const int labelWidth = kLeftColumnWidth - 2 * kProductionLeft;
+  const auto field = [p](const char* name, int top) {
+    auto* edit = Named(new QLineEdit(p), name);
+    edit->setFocusPolicy(Qt::StrongFocus);
+    edit->setGeometry(kProductionLeft, top, kProductionFieldWidth, kProductionFieldHeight);
+    return edit;
+  };
+  c.BlurbLabel->hide();
+  c.SerialLabel = MakePanelLabel(
+      p, "SerialLabel", Words(kSerialCaption),
+      QRect(kProductionLeft, kSerialLabelTop, labelWidth, kProductionLabelHeight), QString());
+  c.SerialField = field("SerialField", kSerialFieldTop);
+  c.SerialField->show();
+  c.SerialLabel->show();
+  if (operatorAsked) {
+    c.OperatorLabel = MakePanelLabel(
+        p, "OperatorLabel", Words(kOperatorCaption),
+        QRect(kProductionLeft, kOperatorLabelTop, labelWidth, kProductionLabelHeight), QString());
+    c.OperatorField = field("OperatorField", kOperatorFieldTop);
+    c.ChangeOperator = MakeButton(p, "ChangeOperator", Words(kChangeOperatorCaption),
+                                  QRect(kChangeOperatorLeft, kOperatorFieldTop,
+                                        kChangeOperatorWidth, kProductionFieldHeight));
+    c.OperatorLabel->show();
+    c.OperatorField->show();
+    c.ChangeOperator->show();
+  }
+  // The scan comes first: the operator (when asked) and then the serial, ahead of the panel.
+  QWidget::setTabOrder(c.ResultMemo, c.OperatorField != nullptr ? c.OperatorField : c.SerialField);
+  if (c.OperatorField != nullptr) {
+    QWidget::setTabOrder(c.OperatorField, c.ChangeOperator);
+    QWidget::setTabOrder(c.ChangeOperator, c.SerialField);
+  }
+  QWidget::setTabOrder(c.SerialField, c.TestsList);
 }
 
 QSize MinimumClientSize(const MainFormControls& c) {

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -52,11 +53,21 @@ struct MainFormControls {
   QPushButton* ClearUutFIFO = nullptr;
   QPlainTextEdit* ResultMemo = nullptr;
   TextPane* Memo1 = nullptr;
+  // Production mode only: the serial field and, when the name is asked for, the operator's.
+  QLabel* SerialLabel = nullptr;
+  QLineEdit* SerialField = nullptr;
+  QLabel* OperatorLabel = nullptr;
+  QLineEdit* OperatorField = nullptr;
+  QPushButton* ChangeOperator = nullptr;
 };
 
 // Creates every control on the form with its name, place, size, caption and first state, and the
 // keyboard focus order.
 MainFormControls BuildMainFormControls(QWidget& form);
+
+// Production mode's fields on the instruction panel, in the instruction text's place; the
+// operator's only when `operatorAsked`.
+void BuildProductionControls(MainFormControls& controls, bool operatorAsked);
 
 // Places the columns for a client area: the left column and the result pane keep their widths,
 // the detail pane takes the rest; all three take the full height.

@@ -111,6 +111,7 @@ void TMainForm::ConnectHandlers() {
     connect(typed, &QLineEdit::textChanged, this,
             [this](const QString& text) { model_.TypeTestNumber(text.toStdString()); });
   }
+  if (c_.SerialField != nullptr) ConnectProductionFields();
 }
 
 bool TMainForm::OperatorKeyOrWheel(QObject* watched, QEvent* event) {
@@ -197,6 +198,7 @@ void TMainForm::ShowEnabled() {
       ControlWidget(c_, control)->setEnabled(model_.Enabled(control));
     }
   }
+  if (c_.SerialField != nullptr) ShowProductionEnabled();
 }
 
 void TMainForm::ShowOptions() {
@@ -212,8 +214,11 @@ void TMainForm::ShowOptions() {
 void TMainForm::TestButtonClick(QObject* sender) {
   // What the field shows is what runs: text typed but not yet committed is settled first.
   if (!model_.RunInProgress()) c_.TestNumber->Commit();
-  const ClickResult result =
-      model_.ClickTest(sender == c_.RunSingleTest ? TestButton::Single : TestButton::Sequence);
+  ClickFinished(
+      model_.ClickTest(sender == c_.RunSingleTest ? TestButton::Single : TestButton::Sequence));
+}
+
+void TMainForm::ClickFinished(ClickResult result) {
   if (result == ClickResult::Refused) return;  // the click in progress keeps its bookkeeping
   if (model_.DropsInput()) {
     DiscardQueuedInput(*this);

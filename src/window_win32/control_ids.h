@@ -37,6 +37,12 @@ enum ControlId : int {
   kIdClearUutFIFO,
   kIdResultMemo,
   kIdMemo1,
+  // Production mode only.
+  kIdSerialLabel,
+  kIdSerialField,
+  kIdOperatorLabel,
+  kIdOperatorField,
+  kIdChangeOperator,
 };
 
 }  // namespace station::win32

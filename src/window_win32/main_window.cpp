@@ -82,14 +82,6 @@ void ShowList(HWND list, const std::vector<std::string>& entries,
   SendMessageW(list, LB_SETCURSEL, index, 0);
 }
 
-std::wstring WindowText(HWND control) {
-  const int length = GetWindowTextLengthW(control);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  GetWindowTextW(control, text.data(), length + 1);
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
-
 // The field's text as the model's rules read it: a character outside ASCII is never a digit.
 std::string Typed(const std::wstring& text) {
   std::string typed;
@@ -98,6 +90,14 @@ std::string Typed(const std::wstring& text) {
 }
 
 }  // namespace
+
+std::wstring WindowText(HWND control) {
+  const int length = GetWindowTextLengthW(control);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  GetWindowTextW(control, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
 
 void FlushPoster::Post() {
   std::lock_guard lock(mutex_);
@@ -141,8 +141,13 @@ MainWindow::MainWindow(WindowSetup setup) : setup_(std::move(setup)), fonts_(Mak
   model_ = std::make_unique<OperatorModel>(
       OperatorSetup{.library = setup_.library,
                     .boardLibraryProblem = setup_.boardLibraryProblem,
-                    .clock = setup_.clock},
+                    .clock = setup_.clock,
+                    .production = setup_.production},
       *resultPane_, *detailPane_);
+  if (setup_.production) {
+    BuildProductionControls(window_, fonts_, c_,
+                            setup_.production->operatorName == OperatorNameRule::Asked);
+  }
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   model_->Attach(this);
   // The threads' queue posts one flush at a time to this window.
@@ -153,6 +158,11 @@ MainWindow::MainWindow(WindowSetup setup) : setup_(std::move(setup)), fonts_(Mak
   Show(ModelChange::Lists);
   Show(ModelChange::DetectionLabels);
   ShowBanner(model_->Banner());
+  if (setup_.production) {
+    // The plan as the settings give it, held.
+    Show(ModelChange::Options);
+    ShowEnabled();
+  }
   // Its first tick comes once the message loop runs.
   model_->StartCheckTime();
 }
@@ -191,6 +201,10 @@ void MainWindow::Show() {
                SWP_NOSIZE | SWP_NOZORDER);
   ShowWindow(window_, SW_SHOW);
   UpdateWindow(window_);
+  // In production mode the first key goes to the operator's name or to the serial.
+  if (c_.SerialField != nullptr) {
+    SetFocus(c_.OperatorField != nullptr ? c_.OperatorField : c_.SerialField);
+  }
 }
 
 bool MainWindow::DispatchOne(MSG& message) {
@@ -286,6 +300,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void MainWindow::Command(int id, int code, HWND control) {
+  if (ProductionCommand(id, code)) return;
   switch (id) {
     case IDOK:
       // Enter: the focused button is clicked, once per press.
@@ -380,7 +395,10 @@ void MainWindow::CommitTestNumber() {
 void MainWindow::TestButtonClick(TestButton button) {
   // What the field shows is what runs: text typed but not yet committed is settled first.
   if (!model_->RunInProgress()) CommitTestNumber();
-  const ClickResult result = model_->ClickTest(button);
+  ClickFinished(model_->ClickTest(button));
+}
+
+void MainWindow::ClickFinished(ClickResult result) {
   if (result == ClickResult::Refused) return;  // the click in progress keeps its bookkeeping
   // The input of the run was dropped when its hold ended (ShowRunHold).
   if (model_->TakeCloseAfterRun()) PostMessageW(window_, WM_CLOSE, 0, 0);
@@ -425,6 +443,12 @@ void MainWindow::Show(ModelChange change) {
       break;
     case ModelChange::TestNumber:
       // The field shows what the operator typed and corrects itself when it loses the focus.
+      break;
+    case ModelChange::Serial:
+      ShowSerial();
+      break;
+    case ModelChange::OperatorName:
+      ShowOperatorName();
       break;
   }
 }
@@ -499,6 +523,7 @@ void MainWindow::ShowEnabled() {
     EnableWindow(ControlWindow(control), enabled);
     if (control == Control::TestNumber) EnableWindow(c_.TestNumberSpin, enabled);
   }
+  if (c_.SerialField != nullptr) ShowProductionEnabled();
 }
 
 void MainWindow::DropInputOfTheRun() {
@@ -578,6 +603,12 @@ LRESULT MainWindow::StaticColours(HDC dc, HWND control) {
   GetClassNameW(control, type, 16);
   const bool onPanel = at.top >= kBlurbTop && at.left < c_.leftWidth;
   const bool isButton = lstrcmpiW(type, WC_BUTTONW) == 0;
+  if (lstrcmpiW(type, WC_EDITW) == 0) {
+    // A read-only field (the operator's name once given) keeps a field's look.
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    SetTextColor(dc, GetSysColor(IsWindowEnabled(control) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+  }
   SetTextColor(dc, GetSysColor(IsWindowEnabled(control) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
   if (onPanel && !isButton) {
     // The panel's labels stand on its highlight colour.
@@ -596,6 +627,10 @@ void MainWindow::Paint() {
   GetClientRect(window_, &client);
   const RECT panel{0, kBlurbTop, c_.leftWidth, client.bottom};
   FillRect(dc, &panel, GetSysColorBrush(COLOR_HIGHLIGHT));
+  if (setup_.production) {
+    EndPaint(window_, &paint);  // the production fields take the instruction text's place
+    return;
+  }
   // The instruction text, centred in its band between the controls.
   const HGDIOBJ old = SelectObject(dc, fonts_.window);
   SetBkMode(dc, TRANSPARENT);

@@ -23,6 +23,8 @@ struct WindowSetup {
   std::string boardLibraryProblem;  // empty when the board library could be used
   std::string caption;              // UTF-8
   std::shared_ptr<Clock> clock = std::make_shared<SteadyClock>();
+  // Production mode: the plan held, the serial field and, when asked, the operator's name.
+  std::optional<ProductionSettings> production{};
 };
 
 // Carries "flush the log queue" from any thread to the window's thread as one posted message;
@@ -63,6 +65,15 @@ class MainWindow final : public OperatorView {
  private:
   void Command(int id, int code, HWND control);
   void TestButtonClick(TestButton button);
+  void ClickFinished(ClickResult result);
+  // Production mode's fields: Enter in the serial field starts the run.
+  bool ProductionCommand(int id, int code);
+  void SerialFieldEnter();
+  void OperatorFieldEnter();
+  void ChangeOperatorClick();
+  void ShowSerial();
+  void ShowOperatorName();
+  void ShowProductionEnabled();
   void CommitTestNumber();
   void TestNumberTyped();
   void Close();
@@ -94,8 +105,12 @@ class MainWindow final : public OperatorView {
   HWND focusBeforeHold_ = nullptr;
   bool sequenceButtonLostFocus_ = false;
   bool settingTestNumber_ = false;  // our own change of the field, not the operator's
+  bool settingSerial_ = false;      // the same for the serial field
   bool closed_ = false;
 };
+
+// A control's text.
+std::wstring WindowText(HWND control);
 
 // Whether a window can be made at all (a session with a desktop); asked before a station starts.
 bool WindowCanOpen();

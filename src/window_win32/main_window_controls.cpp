@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "operator/operator_model.h"
 #include "operator/operator_texts.h"
@@ -255,6 +256,41 @@ MainWindowControls BuildMainWindowControls(HWND window, const Fonts& fonts) {
                            WS_EX_CLIENTEDGE);
   LayOutColumns(c, DesignClientSize(c));
   return c;
+}
+
+void BuildProductionControls(HWND window, const Fonts& fonts, MainWindowControls& c,
+                             bool operatorAsked) {
+  const Maker make{window, fonts.window};
+  const int labelWidth = c.leftWidth - 2 * kProductionLeft;
+  const auto field = [&make](int id, int top) {
+    return make.Make(
+        WC_EDITW, "", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, id,
+        Maker::OnPanel(kProductionLeft, top, kProductionFieldWidth, kProductionFieldHeight),
+        WS_EX_CLIENTEDGE);
+  };
+  c.SerialLabel = make.Label(
+      kSerialCaption, kIdSerialLabel,
+      Maker::OnPanel(kProductionLeft, kSerialLabelTop, labelWidth, kProductionLabelHeight));
+  c.SerialField = field(kIdSerialField, kSerialFieldTop);
+  std::vector<HWND> order;
+  if (operatorAsked) {
+    c.OperatorLabel = make.Label(
+        kOperatorCaption, kIdOperatorLabel,
+        Maker::OnPanel(kProductionLeft, kOperatorLabelTop, labelWidth, kProductionLabelHeight));
+    c.OperatorField = field(kIdOperatorField, kOperatorFieldTop);
+    c.ChangeOperator =
+        make.Make(WC_BUTTONW, kChangeOperatorCaption, BS_PUSHBUTTON | WS_TABSTOP, kIdChangeOperator,
+                  Maker::OnPanel(kChangeOperatorLeft, kOperatorFieldTop, kChangeOperatorWidth,
+                                 kProductionFieldHeight));
+    order = {c.OperatorField, c.ChangeOperator};
+  }
+  order.push_back(c.SerialField);
+  // The tab order is the windows' order: the scan comes right after the result pane.
+  HWND after = c.ResultMemo;
+  for (HWND control : order) {
+    SetWindowPos(control, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    after = control;
+  }
 }
 
 SIZE DesignClientSize(const MainWindowControls& c) {

@@ -52,6 +52,12 @@ struct MainWindowControls {
   HWND ClearUutFIFO = nullptr;
   HWND ResultMemo = nullptr;
   HWND Memo1 = nullptr;
+  // Production mode only: the serial field and, when the name is asked for, the operator's.
+  HWND SerialLabel = nullptr;
+  HWND SerialField = nullptr;
+  HWND OperatorLabel = nullptr;
+  HWND OperatorField = nullptr;
+  HWND ChangeOperator = nullptr;
   // The left column: the design's width, or wider when a caption needs it in the window's font.
   int leftWidth = kLeftColumnWidth;
 };
@@ -59,6 +65,11 @@ struct MainWindowControls {
 // Creates every control on `window` with its ID, place, caption and first state, each at least as
 // wide as its caption in the window's font; the creation order is the tab order.
 MainWindowControls BuildMainWindowControls(HWND window, const Fonts& fonts);
+
+// Production mode's fields on the instruction panel, in the instruction text's place, first in the
+// tab order after the result pane; the operator's only when `operatorAsked`.
+void BuildProductionControls(HWND window, const Fonts& fonts, MainWindowControls& controls,
+                             bool operatorAsked);
 
 // The left column and the result pane keep their widths, the detail pane takes the rest; all
 // three take the full height.

@@ -15,6 +15,16 @@ std::wstring FromUtf8(std::string_view text) {
   return result;
 }
 
+std::string ToUtf8(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int bytes =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string result(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, result.data(), bytes, nullptr, nullptr);
+  return result;
+}
+
 std::wstring FromWindows1252(std::string_view text) {
   // Every character of the code page lies in the basic plane: one UTF-16 unit each.
   std::wstring result;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -83,10 +85,11 @@ HWND FocusOf(HWND window) {
 
 class Program {
  public:
-  explicit Program(const std::string& scenario) {
+  // `more`: further arguments, each with a blank before it.
+  explicit Program(const std::string& scenario, const std::wstring& more = L"") {
     std::wstring commandLine = L"\"" + FromUtf8(STATION_SIM_PROGRAM) +
                                L"\" --no-records --scenario \"" +
-                               FromUtf8(e2e::Scenario(scenario)) + L"\"";
+                               FromUtf8(e2e::Scenario(scenario)) + L"\"" + more;
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     started_ = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
@@ -139,6 +142,10 @@ class Program {
   void Press(int id) const {
     PostMessageW(Item(id), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
     PostMessageW(Item(id), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  }
+  // Typed as a barcode scanner types, one character after another.
+  void Type(HWND control, std::wstring_view text) const {
+    for (const wchar_t ch : text) PostMessageW(control, WM_CHAR, ch, 1);
   }
   void Key(HWND control, WPARAM key) const {
     PostMessageW(control, WM_KEYDOWN, key, 1);
@@ -312,6 +319,49 @@ TEST(Win32WindowTest, ACloseDuringARunWaitsForTheRun) {
   const std::wstring closing = FromUtf8(ClosingCaption("")) + caption;
   EXPECT_TRUE(WaitFor([&] { return TextOf(program.Window()) == closing; }, kStepLimit));
   EXPECT_EQ(program.ExitCode(kRunLimit), 0u);
+}
+
+// Production mode on the simulated bench: the plan shown held, a serial typed and Enter as the
+// scan that starts the run, and a serial that does not match refused with one line.
+TEST(Win32WindowTest, InProductionModeTheScanStartsTheRunAndThePlanIsHeld) {
+  const std::filesystem::path settings =
+      std::filesystem::temp_directory_path() /
+      ("production-" + std::to_string(GetCurrentProcessId()) + ".conf");
+  std::ofstream(settings) << "[production]\nplan=0,1\nchecks=dio-config\nserial=SN-[0-9]{4}\n";
+  const Program program("good-bench", L" --settings \"" + settings.wstring() + L"\"");
+  ASSERT_NE(program.Window(), nullptr);
+  HWND serial = program.Item(kIdSerialField);
+  ASSERT_NE(serial, nullptr);
+  EXPECT_EQ(program.Item(kIdOperatorField), nullptr);  // not asked for
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(program.Item(kIdTestNewButton)) != FALSE; },
+                      kStepLimit));
+  for (const auto& [id, control] : kControlIds) {
+    const bool open = control == Control::VerboseLog || control == Control::SequenceButton;
+    EXPECT_EQ(IsWindowEnabled(program.Item(id)) != FALSE, open) << id;
+  }
+  EXPECT_EQ(SendMessageW(program.Item(kIdRunList), LB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(program.Item(kIdCheckDioConfig), BM_GETCHECK, 0, 0), BST_CHECKED);
+  ASSERT_TRUE(WaitFor([&] { return FocusOf(program.Window()) == serial; }, kStepLimit));
+
+  program.Type(serial, L"XY-1");
+  program.Key(serial, VK_RETURN);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        return LinesOf(program.Item(kIdResultMemo)) ==
+               std::vector<std::string>{
+                   "Serial \"XY-1\" refused: a serial looks like SN-[0-9]{4}; no run."};
+      },
+      kStepLimit));
+  EXPECT_EQ(TextOf(serial), L"");
+
+  program.Type(serial, L"SN-0042");
+  program.Key(serial, VK_RETURN);
+  EXPECT_TRUE(program.WaitForBanner(kPass, kRunLimit));
+  EXPECT_TRUE(HasLineStarting(program.Item(kIdResultMemo), "Overall: PASS"));
+  EXPECT_TRUE(WaitFor([&] { return TextOf(serial).empty(); }, kStepLimit));
+  EXPECT_TRUE(WaitFor([&] { return FocusOf(program.Window()) == serial; }, kStepLimit));
+  std::error_code ignored;
+  std::filesystem::remove(settings, ignored);
 }
 
 }  // namespace
