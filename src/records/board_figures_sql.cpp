@@ -11,18 +11,25 @@ constexpr const char* kFigures =
 }  // namespace
 
 std::string BoardRunsSql(const BoardDialect& dialect, const std::string& serialWhere) {
-  // One window over each board's runs in time order: a pass over the serial index, no join.
-  std::string sql = "(SELECT r.serial, r.started, r.host, ";
+  // One pass over the production runs grouped by serial (the serial index gives them in order)
+  // finds each board's first and latest run as the least and greatest start time with the record
+  // number after it (start times are all of one length); the two runs are then read by number.
+  // A window over each board's runs gave the same in two and a half times the time.
+  const std::string key = "r.started || " + dialect.idText;
+  std::string sql = "(SELECT f.serial, f.started, f.host, ";
   sql += dialect.station;
   sql +=
-      " AS station, r.uut_product_id, r.overall, row_number() OVER w AS k, count(*) OVER w AS n, "
-      "sum(CASE WHEN r.overall = 'PASS' THEN 1 ELSE 0 END) OVER w AS passes, "
-      "last_value(r.overall) OVER w AS latest, last_value(r.started) OVER w AS latest_started "
-      "FROM runs r WHERE r.serial IS NOT NULL AND r.production_plan IS NOT NULL";
+      " AS station, f.uut_product_id, f.overall, 1 AS k, b.n, b.passes, l.overall AS latest, "
+      "l.started AS latest_started FROM (SELECT r.serial, count(*) AS n, "
+      "sum(CASE WHEN r.overall = 'PASS' THEN 1 ELSE 0 END) AS passes, min(";
+  sql += key;
+  sql += ") AS first_key, max(";
+  sql += key;
+  sql += ") AS latest_key FROM runs r WHERE r.serial IS NOT NULL AND r.production_plan IS NOT NULL";
   sql += serialWhere;
   sql +=
-      " WINDOW w AS (PARTITION BY r.serial ORDER BY r.started, r.id ROWS BETWEEN UNBOUNDED "
-      "PRECEDING AND UNBOUNDED FOLLOWING)) r";
+      " GROUP BY r.serial) b JOIN runs f ON f.id = CAST(substr(b.first_key, 25) AS bigint) "
+      "JOIN runs l ON l.id = CAST(substr(b.latest_key, 25) AS bigint)) r";
   return sql;
 }
 

@@ -11,15 +11,16 @@
 namespace station::records {
 
 struct BoardDialect {
-  std::string station;  // the column a station is named by: r.host in a file, r.station on a server
+  std::string station;  // the column a station is named by: f.host in a file, f.station on a server
   std::string collate;  // after a text key: byte order on a server, whatever its locale
   std::string nullsFirst;  // after an ORDER BY key that may be NULL, so that both stores agree
+  std::string idText;      // runs `r`'s id as text of 19 digits, so that text order is number order
 };
 
-// The runs of the production plan, one row per run of each board with its place among the
-// board's runs: `serialWhere` narrows them to one board (" AND r.serial = ..."), or is empty.
-// Read as `r`: serial, started, host, station, uut_product_id, overall (the run's), k (1: the
-// board's first run), n (its runs), passes, latest (the latest run's verdict), latest_started.
+// The boards of the production plan's runs, one row each, as its first run: `serialWhere` narrows
+// them to one board (" AND r.serial = ..."), or is empty. Read as `r`: serial, started, host,
+// station, uut_product_id, overall (the first run's), k (1), n (its runs), passes, latest (the
+// latest run's verdict), latest_started.
 std::string BoardRunsSql(const BoardDialect& dialect, const std::string& serialWhere);
 
 // Over BoardRunsSql's rows `r`, `where` (the filter's " WHERE ...", with BoardFirstRun() among

@@ -282,11 +282,25 @@ void ExpectStationSections(records::SqliteRecordStore& store, const std::string&
 
 // The boards' section and the rule in the footer, with the hand-counted figures; neither without
 // production runs.
-void ExpectBoards(const std::string& dom, bool production) {
+void ExpectBoards(const std::string& dom, Records records, records::RecordStore& store) {
   const TableRows rows = RowsOf(dom, "boards");
-  if (!production) {
+  if (records != Records::Boards && records != Records::Generated) {
     EXPECT_TRUE(rows.empty());
     EXPECT_EQ(dom.find("board-rule"), std::string::npos);
+    return;
+  }
+  ExpectIn(dom, DomText(records::kBoardRule));
+  if (records == Records::Generated) {
+    // Every run a production run: 60,000 boards, the runs beyond them retests.
+    const auto boards = store.Boards({});
+    ASSERT_TRUE(boards.value) << boards.error;
+    EXPECT_EQ(boards.value->boards, kGeneratedBoards);
+    EXPECT_EQ(boards.value->retests, kGeneratedRuns - kGeneratedBoards);
+    std::string summary = "(";
+    summary += Number(boards.value->firstPassed);
+    summary += " of 60000 boards), final yield <b>";
+    ExpectIn(dom, summary);
+    ExpectIn(dom, "</b>, retests <b>40000</b>");
     return;
   }
   ExpectIn(dom,
@@ -413,7 +427,7 @@ TEST_P(ReportInBrowserTest, DrawsThePageAndItsNumbers) {
              Row({TextCell(records::FailureText(failure)), NumberCell(Number(failure.runs))}));
   }
   ExpectStationSections(store, *dom, *stations.value);
-  ExpectBoards(*dom, GetParam().records == Records::Boards);
+  ExpectBoards(*dom, GetParam().records, store);
 
   // Outside text stayed text: no element was made of it, no script ran.
   for (const char* markup : {"<script", "data-pwned", "<b>&amp;"}) {

@@ -362,7 +362,8 @@ StoreResult<std::vector<StationFigures>> PostgresRecordStore::ByStationAnd(
 
 namespace {
 
-const BoardDialect kServerBoards{"r.station", " COLLATE \"C\"", " NULLS FIRST"};
+const BoardDialect kServerBoards{"f.station", " COLLATE \"C\"", " NULLS FIRST",
+                                 "lpad(r.id::text, 19, '0')"};
 
 // The board's runs, of one board when the filter names its serial; the filter's other terms pick
 // boards by their first run, with `more`. Their values go to `params` in the text's order.

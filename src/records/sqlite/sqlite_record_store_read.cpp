@@ -419,7 +419,7 @@ StoreResult<std::vector<StationFigures>> SqliteRecordStore::ByStationAnd(const R
 namespace {
 
 // A file is one station's own, with no station column: its station is its host.
-const BoardDialect kFileBoards{"r.host", "", ""};
+const BoardDialect kFileBoards{"f.host", "", "", "printf('%019d', r.id)"};
 
 // The board's runs, of one board when the filter names its serial; the filter's other terms pick
 // boards by their first run, with `more`.
