@@ -11,15 +11,7 @@
 namespace station::testing {
 namespace {
 
-class ServerBoardsTest : public ServerTest {
- protected:
-  void SetUp() override {
-    ServerTest::SetUp();
-    if (IsSkipped()) return;
-    const ToolRun init = Tool({"--server", database, "init"});
-    ASSERT_EQ(init.status, kExitDone) << init.err;
-  }
-};
+using ServerBoardsTest = ServerStoreTest;
 
 TEST_F(ServerBoardsTest, GiveTheHandCountedBoards) {
   records::PostgresRecordStore store(database);

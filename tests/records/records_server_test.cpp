@@ -99,16 +99,6 @@ TEST(UnreadableServer, IsRefusedAtTheStartInOneLine) {
             "can read (see --help)\n");
 }
 
-class ServerStoreTest : public ServerTest {
- protected:
-  void SetUp() override {
-    ServerTest::SetUp();
-    if (IsSkipped()) return;
-    const ToolRun init = Tool({"--server", database, "init"});
-    ASSERT_EQ(init.status, kExitDone) << init.err;
-  }
-};
-
 TEST_F(ServerStoreTest, KeepsEachRecordWholeAndOnce) {
   PostgresRecordStore store(database, {"line2-a"});
   for (records::RunRecord record : Samples()) {

@@ -244,13 +244,7 @@ StoreResult<std::vector<GroupFigures>> PostgresRecordStore::ByGroup(const Record
   std::vector<GroupFigures> groups;
   for (int i = 0; i < rows->Count(); ++i) {
     GroupFigures group;
-    if (grouping == YieldGrouping::Product) {
-      const auto id = rows->OptionalInt(i, 0);
-      group.group =
-          id ? ProductIdText(static_cast<std::uint32_t>(*id)) : ProductIdText(std::nullopt);
-    } else {
-      group.group = rows->Text(i, 0);
-    }
+    group.group = GroupName(PgRow{*rows, i}, grouping);
     group.figures =
         YieldFigures{rows->Int(i, 1), rows->Int(i, 2), rows->Int(i, 1) - rows->Int(i, 2)};
     groups.push_back(std::move(group));
@@ -405,13 +399,7 @@ StoreResult<std::vector<BoardGroupFigures>> PostgresRecordStore::BoardsByGroup(
   std::vector<BoardGroupFigures> groups;
   for (int i = 0; i < rows->Count(); ++i) {
     BoardGroupFigures group;
-    if (grouping == YieldGrouping::Product) {
-      const auto id = rows->OptionalInt(i, 0);
-      group.group =
-          id ? ProductIdText(static_cast<std::uint32_t>(*id)) : ProductIdText(std::nullopt);
-    } else {
-      group.group = rows->Text(i, 0);
-    }
+    group.group = GroupName(PgRow{*rows, i}, grouping);
     group.figures = ReadBoardFigures(PgRow{*rows, i}, 1);
     groups.push_back(std::move(group));
   }

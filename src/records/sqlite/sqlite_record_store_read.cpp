@@ -313,13 +313,7 @@ StoreResult<std::vector<GroupFigures>> SqliteRecordStore::ByGroup(const RecordFi
           Where(filter) + " GROUP BY g ORDER BY g",
       [&](const SqliteStatement& row) {
         GroupFigures group;
-        if (grouping == YieldGrouping::Product) {
-          const auto id = row.OptionalInt(0);
-          group.group =
-              id ? ProductIdText(static_cast<std::uint32_t>(*id)) : ProductIdText(std::nullopt);
-        } else {
-          group.group = row.Text(0);
-        }
+        group.group = GroupName(row, grouping);
         group.figures.runs = row.Int(1);
         group.figures.passes = row.Int(2);
         group.figures.fails = group.figures.runs - group.figures.passes;
@@ -452,13 +446,7 @@ StoreResult<std::vector<BoardGroupFigures>> SqliteRecordStore::BoardsByGroup(
       current_, options_, filter, BoardGroupsSql(kFileBoards, grouping, runs, where),
       [&](const SqliteStatement& row) {
         BoardGroupFigures group;
-        if (grouping == YieldGrouping::Product) {
-          const auto id = row.OptionalInt(0);
-          group.group =
-              id ? ProductIdText(static_cast<std::uint32_t>(*id)) : ProductIdText(std::nullopt);
-        } else {
-          group.group = row.Text(0);
-        }
+        group.group = GroupName(row, grouping);
         group.figures = ReadBoardFigures(row, 1);
         groups.push_back(std::move(group));
       },
