@@ -5,6 +5,7 @@
 
 #include "production_records.h"
 #include "raw_connection.h"
+#include "records/record_json.h"
 #include "records/sqlite/sqlite_record_store.h"
 #include "records/sqlite/sqlite_store_rows.h"
 #include "test_folder.h"
@@ -46,6 +47,20 @@ TEST_F(BoardFiguresTest, AProductionRunReadsBackWithItsBoardOperatorPlanAndRetes
   record.identity.id = saved.value->id;
   record.identity.uuid = got.identity.uuid;
   EXPECT_EQ(got, record);
+}
+
+// An export's line carries a production run's fields and an import reads them back; a run outside
+// production mode exports as it always did.
+TEST(BoardFieldsInJson, ReadBackFromAProductionRunAndAreAbsentElsewhere) {
+  records::RunRecord record = ProductionRun("SN-7", "2026-12-16T08:00:00.000Z", RunVerdict::Pass);
+  record.identity.retest = true;
+  std::string error;
+  const auto read = records::RecordFromJson(records::RecordJson(record, true), error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(*read, record);
+  const std::string plain = records::RecordJson(PassingRecord(), false);
+  EXPECT_EQ(plain.find("serial"), std::string::npos) << plain;
+  EXPECT_EQ(records::RecordFromJson(plain, error).value().identity.serial, std::nullopt);
 }
 
 TEST_F(BoardFiguresTest, ABoardsRunsAreFoundThroughTheSerialIndex) {
