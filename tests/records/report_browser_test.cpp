@@ -300,7 +300,7 @@ void ExpectBoards(const std::string& dom, Records records, records::RecordStore&
     summary += Number(boards.value->firstPassed);
     summary += " of 60000 boards), final yield <b>";
     ExpectIn(dom, summary);
-    ExpectIn(dom, "</b>, retests <b>40000</b>");
+    ExpectIn(dom, "boards), retests <b>40000</b>");
     return;
   }
   ExpectIn(dom,
