@@ -25,6 +25,7 @@
 
 #include "child_peak_memory.h"
 #include "generated_records.h"
+#include "records/sqlite/sqlite_record_store.h"
 #include "records/tool/records_tool.h"
 #include "text/exit_status.h"
 
@@ -185,6 +186,62 @@ BENCHMARK_CAPTURE(View, export_jsonl, std::vector<std::string>{"export"},
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// One board's history and figures: the serial index takes its runs only.
+BENCHMARK_CAPTURE(View, list_one_board, std::vector<std::string>{"list", "--serial", "SN-012345"},
+                  std::vector<std::string>{})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(View, stats_one_board, std::vector<std::string>{"stats", "--serial", "SN-012345"},
+                  std::vector<std::string>{})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The board figures, each query alone, over the 60,000 boards of the file, against the plain scan
+// of the runs they read.
+enum class BoardQuery { Totals, PerDay, NeverPassed, MostRetested };
+
+void Boards(benchmark::State& state, BoardQuery query) {
+  records::SqliteRecordStore store(BenchFile(), records::OpenMode::ReadOnly);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    bool read = false;
+    switch (query) {
+      case BoardQuery::Totals:
+        read = store.Boards({}).value.has_value();
+        break;
+      case BoardQuery::PerDay:
+        read = store.BoardsByGroup({}, records::YieldGrouping::Day).value.has_value();
+        break;
+      case BoardQuery::NeverPassed:
+        read = store.NeverPassed({}).value.has_value();
+        break;
+      case BoardQuery::MostRetested:
+        read = store.MostRetested({}, 20).value.has_value();
+        break;
+    }
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!read) state.SkipWithError("the store could not read the boards");
+    state.SetIterationTime(took);
+    seconds += took;
+  }
+  state.counters["x_scan"] =
+      seconds / static_cast<double>(state.iterations()) / PlainScanSeconds(kRunsTable);
+}
+BENCHMARK_CAPTURE(Boards, totals, BoardQuery::Totals)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Boards, per_day, BoardQuery::PerDay)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Boards, never_passed, BoardQuery::NeverPassed)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Boards, most_retested, BoardQuery::MostRetested)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The whole report command: the figures from the store, the page, and the file written.
 void Report(benchmark::State& state) {

@@ -20,4 +20,13 @@ std::string YieldText(const YieldFigures& figures);
 // "Slow DIO pass 1, lines 5, 30": a first failure as the Pareto names it.
 std::string FailureText(const FailureFigures& failure);
 
+// The name of a group of figures in the row's column 0: a product ID as the window shows it (NULL:
+// unknown), else the text. `Row` gives Text(c) and OptionalInt(c).
+template <typename Row>
+std::string GroupName(const Row& row, YieldGrouping grouping) {
+  if (grouping != YieldGrouping::Product) return row.Text(0);
+  const auto id = row.OptionalInt(0);
+  return id ? ProductIdText(static_cast<std::uint32_t>(*id)) : ProductIdText(std::nullopt);
+}
+
 }  // namespace station::records

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/run_outcome.h"
+
 namespace station::records {
 
 struct YieldFigures {
@@ -83,6 +85,40 @@ struct StationFigures {
   YieldFigures figures;
 
   bool operator==(const StationFigures&) const = default;
+};
+
+// Boards, each known by its serial, over the runs of the production plan alone (a run with a
+// plan and a serial). A board's first run (by start time) decides first-pass, its latest run
+// decides final; retests are its runs after the first. A board belongs to the day, host, station
+// and product of its first run: the filters and the groups pick boards by it, and then every
+// production run of the board counts for it.
+struct BoardFigures {
+  std::int64_t boards = 0;
+  std::int64_t firstPassed = 0;    // boards whose first run passed
+  std::int64_t finallyPassed = 0;  // boards whose latest run passed
+  std::int64_t retests = 0;        // runs after each board's first
+
+  bool operator==(const BoardFigures&) const = default;
+};
+
+// Boards per value of one field of their first run, as GroupFigures.
+struct BoardGroupFigures {
+  std::string group;
+  BoardFigures figures;
+
+  bool operator==(const BoardGroupFigures&) const = default;
+};
+
+// One board's production runs in brief.
+struct BoardHistory {
+  std::string serial;
+  std::int64_t runs = 0;
+  RunVerdict first = RunVerdict::Fail;
+  RunVerdict latest = RunVerdict::Fail;
+  std::string firstStarted;
+  std::string latestStarted;
+
+  bool operator==(const BoardHistory&) const = default;
 };
 
 }  // namespace station::records

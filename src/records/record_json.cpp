@@ -120,6 +120,17 @@ std::optional<HeldLines> HeldFrom(const Json& pass) {
                    NumberFrom<std::uint32_t>(*high, "held_high")};
 }
 
+// Absent or null in an export of a run outside production mode, or from before it: none.
+std::optional<std::string> OptionalTextFrom(const Json& json, const char* key) {
+  const auto found = json.find(key);
+  if (found == json.end() || found->is_null()) return std::nullopt;
+  return found->get<std::string>();
+}
+
+Json OptionalText(const std::optional<std::string>& text) {
+  return text ? Json(ExportText(*text)) : Json(nullptr);
+}
+
 RunRecord RecordFrom(const Json& json) {
   RunRecord record;
   RunIdentity& who = record.identity;
@@ -136,6 +147,10 @@ RunRecord RecordFrom(const Json& json) {
   who.version = json.at("version").get<std::string>();
   who.simulated = json.at("simulated").get<bool>();
   if (!json.at("scenario").is_null()) who.scenario = json["scenario"].get<std::string>();
+  who.serial = OptionalTextFrom(json, "serial");
+  who.operatorName = OptionalTextFrom(json, "operator");
+  who.productionPlan = OptionalTextFrom(json, "production_plan");
+  who.retest = json.value("retest", false);
   run.reference = BoardFrom(json.at("reference"));
   run.uut = BoardFrom(json.at("uut"));
   const Json& options = json.at("options");
@@ -200,6 +215,13 @@ std::string RecordJson(const RunRecord& record, bool withDetail) {
   json["version"] = ExportText(who.version);
   json["simulated"] = who.simulated;
   json["scenario"] = who.scenario ? Json(ExportText(*who.scenario)) : Json(nullptr);
+  // Only a production run carries these, so that other records export as they always did.
+  if (who.serial || who.operatorName || who.productionPlan || who.retest) {
+    json["serial"] = OptionalText(who.serial);
+    json["operator"] = OptionalText(who.operatorName);
+    json["production_plan"] = OptionalText(who.productionPlan);
+    json["retest"] = who.retest;
+  }
   json["reference"] = Board(run.reference);
   json["uut"] = Board(run.uut);
   json["options"] = Options(run.options);

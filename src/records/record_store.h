@@ -42,18 +42,18 @@ struct [[nodiscard]] StoreResult {
 // Which records a query reads. Bounds are UTC times in the records' own ISO 8601 form; `since`
 // is inclusive, `until` exclusive.
 struct RecordFilter {
-  std::optional<std::string> since;
-  std::optional<std::string> until;
-  std::optional<RunVerdict> verdict;
-  std::optional<std::int64_t> limit;  // the most recent ones (List only)
-  std::optional<std::string> host;
+  std::optional<std::string> since = {};
+  std::optional<std::string> until = {};
+  std::optional<RunVerdict> verdict = {};
+  std::optional<std::int64_t> limit = {};  // the most recent ones (List only)
+  std::optional<std::string> host = {};
   // The name records were forwarded under (on a server); in a station's own file, its host.
-  std::optional<std::string> station;
+  std::optional<std::string> station = {};
   // The board under test's product ID, or (productUnknown) the runs where it did not answer.
-  std::optional<std::uint32_t> product;
+  std::optional<std::uint32_t> product = {};
   bool productUnknown = false;
   // One board's runs, by its serial.
-  std::optional<std::string> serial;
+  std::optional<std::string> serial = {};
 };
 
 // A line of a listing: the record without its lists and panes.
@@ -104,6 +104,17 @@ class RecordStore {
   // By station, then key (byte order; lines by number).
   virtual StoreResult<std::vector<StationFigures>> ByStationAnd(const RecordFilter& filter,
                                                                 StationSplit split) = 0;
+
+  // Boards by their serial, over the production plan's runs (see BoardFigures).
+  virtual StoreResult<BoardFigures> Boards(const RecordFilter& filter) = 0;
+  // In the group's order, as ByGroup.
+  virtual StoreResult<std::vector<BoardGroupFigures>> BoardsByGroup(const RecordFilter& filter,
+                                                                    YieldGrouping grouping) = 0;
+  // The boards none of whose runs passed, by serial.
+  virtual StoreResult<std::vector<BoardHistory>> NeverPassed(const RecordFilter& filter) = 0;
+  // The boards tested more than once, most runs first (then by serial), at most `limit`.
+  virtual StoreResult<std::vector<BoardHistory>> MostRetested(const RecordFilter& filter,
+                                                              std::int64_t limit) = 0;
 };
 
 }  // namespace station::records

@@ -75,6 +75,10 @@ std::array<ColumnValue, kRunColumns.size()> RunColumnValues(const RunRecord& rec
     set("fifo_verdict", NameOf(fifo->verdict));
   }
   set("uuid", uuid);
+  set("serial", Optional(who.serial));
+  set("operator_name", Optional(who.operatorName));
+  set("production_plan", Optional(who.productionPlan));
+  set("retest", Flag(who.retest));
   return values;
 }
 

@@ -18,7 +18,7 @@
 namespace station::records {
 
 // The runs table's columns after `id`, in the order of the table.
-inline constexpr std::array<std::string_view, 30> kRunColumns = {"started",
+inline constexpr std::array<std::string_view, 34> kRunColumns = {"started",
                                                                  "ended",
                                                                  "duration_ms",
                                                                  "host",
@@ -47,7 +47,11 @@ inline constexpr std::array<std::string_view, 30> kRunColumns = {"started",
                                                                  "fifo_measured",
                                                                  "fifo_expected",
                                                                  "fifo_verdict",
-                                                                 "uuid"};
+                                                                 "uuid",
+                                                                 "serial",
+                                                                 "operator_name",
+                                                                 "production_plan",
+                                                                 "retest"};
 
 // The column's place in a SELECT of "id" then kRunColumns; a name not there fails to compile.
 consteval int RunColumn(std::string_view name) {
@@ -125,6 +129,10 @@ RunRecord ReadRunRow(const Row& row) {
   who.simulated = number(RunColumn("simulated")) != 0;
   who.scenario = row.OptionalText(RunColumn("scenario"));
   who.uuid = text(RunColumn("uuid"));
+  who.serial = row.OptionalText(RunColumn("serial"));
+  who.operatorName = row.OptionalText(RunColumn("operator_name"));
+  who.productionPlan = row.OptionalText(RunColumn("production_plan"));
+  who.retest = number(RunColumn("retest")) != 0;
   run.reference.index = static_cast<std::uint32_t>(number(RunColumn("reference_index")));
   run.reference.productId = optionalU32(row.OptionalInt(RunColumn("reference_product_id")));
   run.uut.index = static_cast<std::uint32_t>(number(RunColumn("uut_index")));

@@ -54,6 +54,14 @@ records::RunRecord GeneratedRecord(int n) {
   who.program = "fast-production-test";
   who.version = "0.9.4.12";
   who.uuid = records::NewUuid();
+  // Production runs of 60,000 boards: board k first at run k, and the first 40,000 tested again
+  // at run k + 60,000.
+  char serial[16];
+  std::snprintf(serial, sizeof serial, "SN-%06d", n % kGeneratedBoards);
+  who.serial = serial;
+  who.operatorName = Numbered("operator-", std::to_string(n % 3));
+  who.productionPlan = "plan-0a1b2c3d";
+  who.retest = n >= kGeneratedBoards;
   RunOutcome& run = record.outcome;
   run.verdict = RunVerdict::Pass;
   run.reference = {0, 0x6A43};

@@ -1,6 +1,7 @@
 // A factory's records file, made up: 100,000 runs in the shapes real records take (passes, stuck
 // lines, Fast DIO mismatches, unplugs, lock-ups and FIFO warnings, on four hosts and two
-// products, over 100 days). The benchmarks and the report page's browser tests read it.
+// products, over 100 days), every one a production run of one of 60,000 boards. The benchmarks
+// and the report page's browser tests read it.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 namespace station::testing {
 
 inline constexpr int kGeneratedRuns = 100000;
+inline constexpr int kGeneratedBoards = 60000;
 
 // The record of run `n` (0 .. kGeneratedRuns - 1).
 records::RunRecord GeneratedRecord(int n);

@@ -154,7 +154,7 @@ TEST_F(ForwarderTest, AWrongPasswordIsOneLineWithoutIt) {
 }
 
 TEST_F(ForwarderTest, ANewerSchemaStopsForwardingWithOneLineAndLocalRecordsGoOn) {
-  OnServer("UPDATE records_schema SET version = 3");
+  OnServer("UPDATE records_schema SET version = 4");
   SaveLocally(1);
   auto forwarder = Forwarder(database);
   EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Refused);
@@ -163,8 +163,8 @@ TEST_F(ForwarderTest, ANewerSchemaStopsForwardingWithOneLineAndLocalRecordsGoOn)
   clock.Advance(1h);
   forwarder->ClockMoved();
   EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Refused);
-  ASSERT_THAT(lines.Lines(), ElementsAre(HasSubstr("newer schema (version 3; this program knows up "
-                                                   "to version 2); forwarding stops")));
+  ASSERT_THAT(lines.Lines(), ElementsAre(HasSubstr("newer schema (version 4; this program knows up "
+                                                   "to version 3); forwarding stops")));
   EXPECT_EQ(OnServer("SELECT count(*) FROM runs"), "0");
   EXPECT_EQ(RawConnection(file).Text("SELECT count(*) FROM runs"), "2");
 }

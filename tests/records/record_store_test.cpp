@@ -304,6 +304,12 @@ TEST_F(RecordStoreTest, TheDateBoundsUseTheStartedIndex) {
   EXPECT_THAT(plan, HasSubstr("USING INDEX runs_by_start (started>? AND started<?)"));
 }
 
+// What takes a file back to before version 5: the production columns and their index.
+constexpr const char* kWithoutProductionColumns =
+    "DROP INDEX runs_by_serial; ALTER TABLE runs DROP COLUMN serial; "
+    "ALTER TABLE runs DROP COLUMN operator_name; ALTER TABLE runs DROP COLUMN production_plan; "
+    "ALTER TABLE runs DROP COLUMN retest; ";
+
 // A version 1 file, as the first station with records wrote it: no UUIDs, and the masks of a Slow
 // DIO pass that an unplug aborted kept as stuck bits.
 void MakeVersion1(const std::filesystem::path& file) {
@@ -319,7 +325,8 @@ void MakeVersion1(const std::filesystem::path& file) {
   ASSERT_TRUE(store.Save(unplugged).value);
   ASSERT_TRUE(store.Save(StuckLineRecord()).value);
   RawConnection raw(file);
-  ASSERT_EQ(raw.Execute("DROP INDEX runs_by_uuid; DROP INDEX stages_by_name; "
+  ASSERT_EQ(raw.Execute(std::string(kWithoutProductionColumns) +
+                        "DROP INDEX runs_by_uuid; DROP INDEX stages_by_name; "
                         "ALTER TABLE runs DROP COLUMN uuid; "
                         "ALTER TABLE slow_dio DROP COLUMN aborted; DROP TABLE forwarded; "
                         "ALTER TABLE slow_dio DROP COLUMN held_low; "
@@ -331,7 +338,8 @@ void MakeVersion1(const std::filesystem::path& file) {
 TEST_F(RecordStoreTest, AVersion2FileGetsMarksOfForwardedRecordsWithNoneMarked) {
   SaveOk(PassingRecord());
   SaveOk(StuckLineRecord());
-  ASSERT_EQ(RawConnection(file).Execute("DROP TABLE forwarded; "
+  ASSERT_EQ(RawConnection(file).Execute(std::string(kWithoutProductionColumns) +
+                                        "DROP TABLE forwarded; "
                                         "ALTER TABLE slow_dio DROP COLUMN held_low; "
                                         "ALTER TABLE slow_dio DROP COLUMN held_high; "
                                         "PRAGMA user_version = 2"),
@@ -350,7 +358,8 @@ TEST_F(RecordStoreTest, AVersion2FileGetsMarksOfForwardedRecordsWithNoneMarked) 
 // never as "none held", before and after the file is brought up to date.
 TEST_F(RecordStoreTest, AVersion3FileReadsItsPassesAsNotCheckedAndKeepsNewHeldLines) {
   SaveOk(StuckLineRecord());
-  ASSERT_EQ(RawConnection(file).Execute("ALTER TABLE slow_dio DROP COLUMN held_low; "
+  ASSERT_EQ(RawConnection(file).Execute(std::string(kWithoutProductionColumns) +
+                                        "ALTER TABLE slow_dio DROP COLUMN held_low; "
                                         "ALTER TABLE slow_dio DROP COLUMN held_high; "
                                         "PRAGMA user_version = 3"),
             SQLITE_OK);

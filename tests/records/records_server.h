@@ -14,6 +14,8 @@
 #include <string>
 
 #include "records/server/postgres_connection.h"
+#include "text/exit_status.h"
+#include "tool_run.h"
 
 namespace station::testing {
 
@@ -136,6 +138,17 @@ class ServerTest : public ::testing::Test {
 
   RecordsServer server;
   std::string database;  // the connection string of the test's own database
+};
+
+// With the records tables made by the tool's init.
+class ServerStoreTest : public ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    if (IsSkipped()) return;
+    const ToolRun init = Tool({"--server", database, "init"});
+    ASSERT_EQ(init.status, kExitDone) << init.err;
+  }
 };
 
 }  // namespace station::testing

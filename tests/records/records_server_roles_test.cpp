@@ -169,7 +169,7 @@ TEST_F(ServerRolesTest, InitGivesTheRolesExactlyTheirRightsAndOnlyAsTheTablesOwn
                      "GRANT INSERT ON runs TO records_reader");
   const ToolRun again = Tool({"--server", database, "init"});
   EXPECT_EQ(again.status, kExitDone) << again.err;
-  EXPECT_THAT(again.out, HasSubstr("the records tables are at schema version 2 already\n"));
+  EXPECT_THAT(again.out, HasSubstr("the records tables are at schema version 3 already\n"));
   EXPECT_THAT(again.out, HasSubstr(": roles records_writer (stations: add records) and "
                                    "records_reader (the records tool, the report: read) have "
                                    "their rights\n"));

@@ -99,16 +99,6 @@ TEST(UnreadableServer, IsRefusedAtTheStartInOneLine) {
             "can read (see --help)\n");
 }
 
-class ServerStoreTest : public ServerTest {
- protected:
-  void SetUp() override {
-    ServerTest::SetUp();
-    if (IsSkipped()) return;
-    const ToolRun init = Tool({"--server", database, "init"});
-    ASSERT_EQ(init.status, kExitDone) << init.err;
-  }
-};
-
 TEST_F(ServerStoreTest, KeepsEachRecordWholeAndOnce) {
   PostgresRecordStore store(database, {"line2-a"});
   for (records::RunRecord record : Samples()) {
@@ -264,22 +254,22 @@ TEST_F(ServerTest, InitMakesTheTablesOnceAndTheToolAsksForIt) {
                                     "fast-production-test-records --server URI init)"));
   const ToolRun first = Tool({"--server", database, "init"});
   EXPECT_EQ(first.status, kExitDone) << first.err;
-  EXPECT_THAT(first.out, HasSubstr(": records tables made (schema version 2)\n"));
+  EXPECT_THAT(first.out, HasSubstr(": records tables made (schema version 3)\n"));
   const ToolRun second = Tool({"--server", database, "init"});
   EXPECT_EQ(second.status, kExitDone) << second.err;
-  EXPECT_THAT(second.out, HasSubstr("the records tables are at schema version 2 already\n"));
+  EXPECT_THAT(second.out, HasSubstr("the records tables are at schema version 3 already\n"));
   EXPECT_EQ(Tool({"--server", database, "list"}).status, kExitDone);
 }
 
 TEST_F(ServerStoreTest, ANewerSchemaIsNeitherReadNorWritten) {
-  RecordsServer::Sql(database, "UPDATE records_schema SET version = 3");
+  RecordsServer::Sql(database, "UPDATE records_schema SET version = 4");
   for (const std::vector<std::string>& command :
        {std::vector<std::string>{"list"}, std::vector<std::string>{"init"}}) {
     std::vector<std::string> args = {"--server", database};
     args.insert(args.end(), command.begin(), command.end());
     const ToolRun run = Tool(args);
     EXPECT_EQ(run.status, kExitFileProblem) << command[0];
-    EXPECT_THAT(run.err, HasSubstr("newer schema (version 3; this program knows up to version 2)"));
+    EXPECT_THAT(run.err, HasSubstr("newer schema (version 4; this program knows up to version 3)"));
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
   const auto saved = PostgresRecordStore(database).Save(PassingRecord());
@@ -295,14 +285,16 @@ TEST_F(ServerStoreTest, InitBringsVersion1TablesUpAndTheirPassesReadAsNotChecked
   ASSERT_TRUE(before.value) << before.error;
   RecordsServer::Sql(database,
                      "ALTER TABLE slow_dio DROP COLUMN held_low, DROP COLUMN held_high; "
+                     "ALTER TABLE runs DROP COLUMN serial, DROP COLUMN operator_name, "
+                     "DROP COLUMN production_plan, DROP COLUMN retest; "
                      "UPDATE records_schema SET version = 1");
   const ToolRun list = Tool({"--server", database, "list"});
   EXPECT_EQ(list.status, kExitFileProblem);
-  EXPECT_THAT(list.err, HasSubstr("older schema (version 1; bring them to version 2"));
+  EXPECT_THAT(list.err, HasSubstr("older schema (version 1; bring them to version 3"));
 
   const ToolRun init = Tool({"--server", database, "init"});
   EXPECT_EQ(init.status, kExitDone) << init.err;
-  EXPECT_THAT(init.out, HasSubstr(": records tables brought up to schema version 2\n"));
+  EXPECT_THAT(init.out, HasSubstr(": records tables brought up to schema version 3\n"));
   PostgresRecordStore after(database);
   const auto old = after.Get(before.value->id);
   ASSERT_TRUE(old.value) << old.error;

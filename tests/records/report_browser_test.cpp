@@ -15,7 +15,10 @@
 #include "generated_records.h"
 #include "headless_chromium.h"
 #include "png_pixels.h"
+#include "production_records.h"
 #include "records/figure_text.h"
+#include "records/outcome_names.h"
+#include "records/report/board_sections.h"
 #include "records/report/pin_map.h"
 #include "records/report/report_charts.h"
 #include "records/report/report_page.h"
@@ -169,6 +172,7 @@ enum class Records {
   One,        // one passing run
   Mix,        // benches of two stations and two products, failures of each kind, outside text
   Generated,  // the generated 100,000 runs
+  Boards,     // the hand-counted production boards
 };
 
 struct BrowserCase {
@@ -276,6 +280,53 @@ void ExpectStationSections(records::SqliteRecordStore& store, const std::string&
   ExpectIn(dom, tile);
 }
 
+// The boards' section and the rule in the footer, with the hand-counted figures; neither without
+// production runs.
+void ExpectBoards(const std::string& dom, Records records, records::RecordStore& store) {
+  const TableRows rows = RowsOf(dom, "boards");
+  if (records != Records::Boards && records != Records::Generated) {
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(dom.find("board-rule"), std::string::npos);
+    return;
+  }
+  ExpectIn(dom, DomText(records::kBoardRule));
+  if (records == Records::Generated) {
+    // Every run a production run: 60,000 boards, the runs beyond them retests.
+    const auto boards = store.Boards({});
+    ASSERT_TRUE(boards.value) << boards.error;
+    EXPECT_EQ(boards.value->boards, kGeneratedBoards);
+    EXPECT_EQ(boards.value->retests, kGeneratedRuns - kGeneratedBoards);
+    std::string summary = "(";
+    summary += Number(boards.value->firstPassed);
+    summary += " of 60000 boards), final yield <b>";
+    ExpectIn(dom, summary);
+    ExpectIn(dom, "boards), retests <b>40000</b>");
+    return;
+  }
+  ExpectIn(dom,
+           "First-pass yield <b>33.3%</b> (2 of 6 boards), final yield <b>66.7%</b> (4 of 6 "
+           "boards), retests <b>5</b>");
+  for (const records::BoardGroupFigures& day : BoardsPerDay()) {
+    const records::BoardFigures& boards = day.figures;
+    const records::YieldFigures first{boards.boards, boards.firstPassed,
+                                      boards.boards - boards.firstPassed};
+    const records::YieldFigures final{boards.boards, boards.finallyPassed,
+                                      boards.boards - boards.finallyPassed};
+    EXPECT_EQ(RowOf(rows, day.group),
+              (std::vector<std::string>{day.group, Number(boards.boards), records::YieldText(first),
+                                        Number(boards.firstPassed), records::YieldText(final),
+                                        Number(boards.finallyPassed), Number(boards.retests)}));
+  }
+  for (const records::BoardHistory& board : MostRetestedTwo()) {
+    EXPECT_EQ(
+        RowOf(rows, board.serial),
+        (std::vector<std::string>{board.serial, Number(board.runs), board.firstStarted,
+                                  std::string(records::Name(board.first)), board.latestStarted,
+                                  std::string(records::Name(board.latest))}));
+  }
+  ExpectIn(dom, DomText(records::kBoardRule));
+}
+
 class ReportInBrowserTest : public ::testing::TestWithParam<BrowserCase> {
  protected:
   void SetUp() override {
@@ -295,6 +346,7 @@ class ReportInBrowserTest : public ::testing::TestWithParam<BrowserCase> {
     std::vector<records::RunRecord> saved;
     if (GetParam().records == Records::One) saved = {PassingRecord()};
     if (GetParam().records == Records::Mix) saved = MixedRecords();
+    if (GetParam().records == Records::Boards) saved = ProductionRecords();
     // Saving no record makes a records file without a run.
     EXPECT_TRUE(store.SaveAll(saved).value);
     return file;
@@ -375,6 +427,7 @@ TEST_P(ReportInBrowserTest, DrawsThePageAndItsNumbers) {
              Row({TextCell(records::FailureText(failure)), NumberCell(Number(failure.runs))}));
   }
   ExpectStationSections(store, *dom, *stations.value);
+  ExpectBoards(*dom, GetParam().records, store);
 
   // Outside text stayed text: no element was made of it, no script ran.
   for (const char* markup : {"<script", "data-pwned", "<b>&amp;"}) {
@@ -401,6 +454,7 @@ const BrowserCase kBrowserCases[] = {
     {"OneRun", Records::One, true, false},
     {"MixOfBenches", Records::Mix, true, true},
     {"HundredThousandRuns", Records::Generated, true, true},
+    {"ProductionBoards", Records::Boards, true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Report, ReportInBrowserTest, ::testing::ValuesIn(kBrowserCases),

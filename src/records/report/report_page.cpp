@@ -5,6 +5,7 @@
 
 #include "records/figure_text.h"
 #include "records/outcome_names.h"
+#include "records/report/board_sections.h"
 #include "records/report/first_failure.h"
 #include "records/report/html_table.h"
 #include "records/report/html_text.h"
@@ -33,7 +34,25 @@ struct PageFigures {
   LinesFigures lines{};
   std::vector<RunRecord> recentFailures;
   YieldFigures totals;
+  BoardPageFigures boards;
 };
+
+// The boards' figures, asked only further where the records hold production runs.
+StoreResult<BoardPageFigures> BoardPage(RecordStore& store, const RecordFilter& filter) {
+  using Result = StoreResult<BoardPageFigures>;
+  BoardPageFigures boards;
+  const auto totals = store.Boards(filter);
+  if (!totals.value) return Result::Failure(totals.problem, totals.error);
+  boards.totals = *totals.value;
+  if (boards.totals.boards == 0) return Result::Success(boards);
+  const auto days = store.BoardsByGroup(filter, YieldGrouping::Day);
+  if (!days.value) return Result::Failure(days.problem, days.error);
+  boards.days = *days.value;
+  const auto most = store.MostRetested(filter, kReportMostRetested);
+  if (!most.value) return Result::Failure(most.problem, most.error);
+  boards.mostRetested = *most.value;
+  return Result::Success(std::move(boards));
+}
 
 template <typename T>
 StoreResult<std::string> Failed(const StoreResult<T>& result) {
@@ -79,6 +98,7 @@ void Cover(std::string& html, const ReportRequest& request, const PageFigures& f
   if (filter.verdict) filters.push_back(Named("verdict", std::string(Name(*filter.verdict))));
   if (filter.host) filters.push_back(Named("host", *filter.host));
   if (filter.station) filters.push_back(Named("station", *filter.station));
+  if (filter.serial) filters.push_back(Named("serial", *filter.serial));
   if (filter.productUnknown) filters.push_back(Named("board under test", "unknown"));
   if (filter.product) filters.push_back(Named("board under test", ProductIdText(filter.product)));
   Fact(html, "Filters:", Listed(filters));
@@ -313,6 +333,9 @@ StoreResult<std::string> ReportPage(RecordStore& store, const ReportRequest& req
     if (!split_figures.value) return Failed(split_figures);
     *into = std::move(*split_figures.value);
   }
+  auto boards = BoardPage(store, filter);
+  if (!boards.value) return Failed(boards);
+  figures.boards = std::move(*boards.value);
   if (filter.verdict != RunVerdict::Pass) {
     RecordFilter recent = filter;
     recent.verdict = RunVerdict::Fail;
@@ -343,6 +366,7 @@ StoreResult<std::string> ReportPage(RecordStore& store, const ReportRequest& req
     StationTrends(html, worstFirst, CalendarDays(figures.days), figures.stationDays);
   }
   Days(html, figures.days);
+  BoardSections(html, figures.boards);
   Failures(html, figures.failures, FailuresOverStations(figures.firstFailures));
   if (!worstFirst.empty())
     StationCross(html, kFailuresPerStation, worstFirst, figures.firstFailures);
@@ -352,6 +376,7 @@ StoreResult<std::string> ReportPage(RecordStore& store, const ReportRequest& req
   FifoWarnings(html, figures.fifo);
   Groups(html, figures.products, "products", "Yield per product", "Board under test");
   Recent(html, figures.recentFailures);
+  BoardFooter(html, figures.boards);
   html += "</main></body></html>\n";
   return StoreResult<std::string>::Success(std::move(html));
 }

@@ -40,6 +40,12 @@ class PostgresRecordStore final : public RecordStore {
   StoreResult<std::vector<FailureFigures>> ByFailure(const RecordFilter& filter) override;
   StoreResult<std::vector<StationFigures>> ByStationAnd(const RecordFilter& filter,
                                                         StationSplit split) override;
+  StoreResult<BoardFigures> Boards(const RecordFilter& filter) override;
+  StoreResult<std::vector<BoardGroupFigures>> BoardsByGroup(const RecordFilter& filter,
+                                                            YieldGrouping grouping) override;
+  StoreResult<std::vector<BoardHistory>> NeverPassed(const RecordFilter& filter) override;
+  StoreResult<std::vector<BoardHistory>> MostRetested(const RecordFilter& filter,
+                                                      std::int64_t limit) override;
 
   // From another thread (a station ending): no wait on the server goes on past `time`.
   void EndBy(std::chrono::steady_clock::time_point time) { connection_.EndBy(time); }

@@ -2,6 +2,7 @@
 // SQL over the rows they need, and the export through a cursor, record by record. Text is
 // compared byte for byte (COLLATE "C") so that groups come in the same order as from a local
 // file, whatever the server's locale.
+#include "records/board_figures_sql.h"
 #include "records/child_rows.h"
 #include "records/figure_text.h"
 #include "records/held_columns.h"
@@ -59,6 +60,7 @@ std::string Where(const RecordFilter& filter, std::vector<PgParam>& params,
   if (filter.station) term("r.station = $", PgParam::Text(*filter.station));
   if (filter.product) term("r.uut_product_id = $", PgParam::Number(*filter.product));
   if (filter.productUnknown) terms.emplace_back("r.uut_product_id IS NULL");
+  if (filter.serial) term("r.serial = $", PgParam::Text(*filter.serial));
   if (!more.empty()) terms.push_back(more);
   std::string where;
   for (const std::string& text : terms) where += (where.empty() ? " WHERE " : " AND ") + text;
@@ -67,7 +69,7 @@ std::string Where(const RecordFilter& filter, std::vector<PgParam>& params,
 
 bool Filters(const RecordFilter& filter) {
   return filter.since || filter.until || filter.verdict || filter.host || filter.station ||
-         filter.product || filter.productUnknown;
+         filter.product || filter.productUnknown || filter.serial;
 }
 
 // For a table of rows per run: the join to runs and the filter, or only `more` without a filter.
@@ -242,13 +244,7 @@ StoreResult<std::vector<GroupFigures>> PostgresRecordStore::ByGroup(const Record
   std::vector<GroupFigures> groups;
   for (int i = 0; i < rows->Count(); ++i) {
     GroupFigures group;
-    if (grouping == YieldGrouping::Product) {
-      const auto id = rows->OptionalInt(i, 0);
-      group.group =
-          id ? ProductIdText(static_cast<std::uint32_t>(*id)) : ProductIdText(std::nullopt);
-    } else {
-      group.group = rows->Text(i, 0);
-    }
+    group.group = GroupName(PgRow{*rows, i}, grouping);
     group.figures =
         YieldFigures{rows->Int(i, 1), rows->Int(i, 2), rows->Int(i, 1) - rows->Int(i, 2)};
     groups.push_back(std::move(group));
@@ -356,6 +352,99 @@ StoreResult<std::vector<StationFigures>> PostgresRecordStore::ByStationAnd(
   StationSplitRows figures(split);
   for (int i = 0; i < rows->Count(); ++i) figures.Add(PgRow{*rows, i});
   return Result::Success(figures.Finish());
+}
+
+namespace {
+
+const BoardDialect kServerBoards{"f.station", " COLLATE \"C\"", " NULLS FIRST",
+                                 "lpad(r.id::text, 19, '0')"};
+
+// The board's runs, of one board when the filter names its serial; the filter's other terms pick
+// boards by their first run, with `more`. Their values go to `params` in the text's order.
+std::string BoardSql(const RecordFilter& filter, const char* more, std::vector<PgParam>& params,
+                     std::string& where) {
+  std::string serialWhere;
+  if (filter.serial) {
+    params.push_back(PgParam::Text(*filter.serial));
+    serialWhere = " AND r.serial = $" + std::to_string(params.size());
+  }
+  RecordFilter first = filter;
+  first.serial.reset();
+  where = Where(first, params, more);
+  return BoardRunsSql(kServerBoards, serialWhere);
+}
+
+}  // namespace
+
+StoreResult<BoardFigures> PostgresRecordStore::Boards(const RecordFilter& filter) {
+  using Result = StoreResult<BoardFigures>;
+  if (const auto unready = Connect()) return Result::Failure(unready->problem, unready->error);
+  std::vector<PgParam> params;
+  std::string where;
+  const std::string runs = BoardSql(filter, kBoardFirstRun, params, where);
+  const auto rows = connection_.Query(BoardTotalsSql(runs, where), params);
+  if (!rows) return Result::Failure(StoreProblem::Unusable, Failure());
+  return Result::Success(ReadBoardFigures(PgRow{*rows, 0}, 0));
+}
+
+StoreResult<std::vector<BoardGroupFigures>> PostgresRecordStore::BoardsByGroup(
+    const RecordFilter& filter, YieldGrouping grouping) {
+  using Result = StoreResult<std::vector<BoardGroupFigures>>;
+  if (const auto unready = Connect()) return Result::Failure(unready->problem, unready->error);
+  std::vector<PgParam> params;
+  std::string where;
+  const std::string runs = BoardSql(filter, kBoardFirstRun, params, where);
+  const auto rows = connection_.Query(BoardGroupsSql(kServerBoards, grouping, runs, where), params);
+  if (!rows) return Result::Failure(StoreProblem::Unusable, Failure());
+  std::vector<BoardGroupFigures> groups;
+  for (int i = 0; i < rows->Count(); ++i) {
+    BoardGroupFigures group;
+    group.group = GroupName(PgRow{*rows, i}, grouping);
+    group.figures = ReadBoardFigures(PgRow{*rows, i}, 1);
+    groups.push_back(std::move(group));
+  }
+  return Result::Success(std::move(groups));
+}
+
+namespace {
+
+// The boards of BoardHistorySql's rows.
+std::vector<BoardHistory> Histories(const PgRows& rows) {
+  std::vector<BoardHistory> boards;
+  for (int i = 0; i < rows.Count(); ++i) boards.push_back(ReadBoardHistory(PgRow{rows, i}));
+  return boards;
+}
+
+}  // namespace
+
+StoreResult<std::vector<BoardHistory>> PostgresRecordStore::NeverPassed(
+    const RecordFilter& filter) {
+  using Result = StoreResult<std::vector<BoardHistory>>;
+  if (const auto unready = Connect()) return Result::Failure(unready->problem, unready->error);
+  std::vector<PgParam> params;
+  std::string where;
+  const std::string runs = BoardSql(filter, kBoardNeverPassed, params, where);
+  const auto rows =
+      connection_.Query(BoardHistorySql(runs, where, " ORDER BY r.serial COLLATE \"C\""), params);
+  if (!rows) return Result::Failure(StoreProblem::Unusable, Failure());
+  return Result::Success(Histories(*rows));
+}
+
+StoreResult<std::vector<BoardHistory>> PostgresRecordStore::MostRetested(const RecordFilter& filter,
+                                                                         std::int64_t limit) {
+  using Result = StoreResult<std::vector<BoardHistory>>;
+  if (const auto unready = Connect()) return Result::Failure(unready->problem, unready->error);
+  std::vector<PgParam> params;
+  std::string where;
+  const std::string runs = BoardSql(filter, kBoardRetested, params, where);
+  params.push_back(PgParam::Number(limit));
+  const auto rows =
+      connection_.Query(BoardHistorySql(runs, where,
+                                        " ORDER BY r.n DESC, r.serial COLLATE \"C\" LIMIT $" +
+                                            std::to_string(params.size())),
+                        params);
+  if (!rows) return Result::Failure(StoreProblem::Unusable, Failure());
+  return Result::Success(Histories(*rows));
 }
 
 }  // namespace station::records

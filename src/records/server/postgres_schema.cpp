@@ -46,11 +46,16 @@ CREATE TABLE runs (
   fifo_measured bigint,
   fifo_expected bigint,
   fifo_verdict text,
-  uuid text NOT NULL
+  uuid text NOT NULL,
+  serial text,
+  operator_name text,
+  production_plan text,
+  retest integer NOT NULL DEFAULT 0
 );
 CREATE INDEX runs_by_start ON runs (started);
 CREATE UNIQUE INDEX runs_by_uuid ON runs (uuid);
 CREATE INDEX runs_by_station ON runs (station);
+CREATE INDEX runs_by_serial ON runs (serial, started, id) WHERE serial IS NOT NULL;
 )sql";
 
 std::string CreateTablesSql() {
@@ -64,6 +69,15 @@ std::string CreateTablesSql() {
 constexpr const char* kUpgradeFrom1 = R"sql(
 ALTER TABLE slow_dio ADD COLUMN held_low bigint, ADD COLUMN held_high bigint;
 UPDATE records_schema SET version = 2;
+)sql";
+
+// Version 2 to 3, as the local file's 4 to 5: each run's board serial, operator, production plan
+// and retest mark; none in the runs kept before.
+constexpr const char* kUpgradeFrom2 = R"sql(
+ALTER TABLE runs ADD COLUMN serial text, ADD COLUMN operator_name text,
+  ADD COLUMN production_plan text, ADD COLUMN retest integer NOT NULL DEFAULT 0;
+CREATE INDEX runs_by_serial ON runs (serial, started, id) WHERE serial IS NOT NULL;
+UPDATE records_schema SET version = 3;
 )sql";
 
 // Any number: one lock that every `init` takes, so that two at once do not both make the tables.
@@ -227,11 +241,14 @@ ServerInitResult InitServerSchema(PostgresConnection& connection) {
       break;
     case ServerSchemaState::Older:
       // Each step in turn, as the local file's schema does.
-      if (schema.version != 1) {
+      if (schema.version < 1) {
         return refused("records_schema says version " + std::to_string(schema.version) +
                        ", which no station made");
       }
-      if (!connection.Execute(kUpgradeFrom1)) return refused(connection.Error());
+      if (schema.version == 1 && !connection.Execute(kUpgradeFrom1)) {
+        return refused(connection.Error());
+      }
+      if (!connection.Execute(kUpgradeFrom2)) return refused(connection.Error());
       outcome = ServerInit::Upgraded;
       break;
     case ServerSchemaState::Newer:

@@ -12,8 +12,9 @@ namespace station::records {
 
 // records_schema.version of the tables this program makes; it reads and writes this one only,
 // and `init` brings older ones to it. Version 2 added each Slow DIO pass's lines held away from
-// the written word (slow_dio.held_low, held_high; NULL in passes saved before).
-inline constexpr int kServerSchemaVersion = 2;
+// the written word (slow_dio.held_low, held_high; NULL in passes saved before). Version 3 added
+// each run's board serial, operator, production plan and retest mark (none in runs kept before).
+inline constexpr int kServerSchemaVersion = 3;
 
 // The roles `init` makes (NOLOGIN) and grants, for the factory's logins to be members of. The
 // stations': INSERT into the records tables, and SELECT of the schema version and of each run's

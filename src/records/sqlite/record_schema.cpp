@@ -44,10 +44,15 @@ CREATE TABLE runs (
   fifo_measured INTEGER,
   fifo_expected INTEGER,
   fifo_verdict TEXT,
-  uuid TEXT
+  uuid TEXT,
+  serial TEXT,
+  operator_name TEXT,
+  production_plan TEXT,
+  retest INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX runs_by_start ON runs(started);
 CREATE UNIQUE INDEX runs_by_uuid ON runs(uuid);
+CREATE INDEX runs_by_serial ON runs(serial, started) WHERE serial IS NOT NULL;
 )sql";
 
 constexpr const char* kCreateForwarded = R"sql(
@@ -62,6 +67,17 @@ std::string CreateTablesSql() {
   sql += kCreateForwarded;
   return sql;
 }
+
+// Version 4 to 5: a board's serial, the operator and the production plan of each run, and whether
+// it was a retest. Older runs have none of them: no serial, no plan, not a retest. Only runs with
+// a serial are in the index, so a station outside production mode pays nothing for it.
+constexpr const char* kUpgradeFrom4 = R"sql(
+ALTER TABLE runs ADD COLUMN serial TEXT;
+ALTER TABLE runs ADD COLUMN operator_name TEXT;
+ALTER TABLE runs ADD COLUMN production_plan TEXT;
+ALTER TABLE runs ADD COLUMN retest INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX runs_by_serial ON runs(serial, started) WHERE serial IS NOT NULL;
+)sql";
 
 // Version 3 to 4: each Slow DIO pass's lines that did not follow the written word. Passes saved
 // before were not checked so: their columns stay NULL, which reads as "not checked", never as
@@ -192,7 +208,8 @@ SchemaResult PrepareForWriting(SqliteDatabase& db, bool quickCheck) {
         return Failure(db, db.Error());
       }
       if (state->version <= 2 && !db.Execute(kUpgradeFrom2)) return Failure(db, db.Error());
-      if (!db.Execute(kUpgradeFrom3) || !db.Execute(pragmas)) return Failure(db, db.Error());
+      if (state->version <= 3 && !db.Execute(kUpgradeFrom3)) return Failure(db, db.Error());
+      if (!db.Execute(kUpgradeFrom4) || !db.Execute(pragmas)) return Failure(db, db.Error());
     }
     if (!transaction.Commit()) return Failure(db, db.Error());
     if (!created) state = ReadFileState(db);

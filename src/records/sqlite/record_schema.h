@@ -13,9 +13,11 @@ namespace station::records {
 // disconnection aborted (slow_dio.aborted) and the index that the figures per stage read
 // (stages_by_name). Version 3 added the marks of the records sent to the records server
 // (forwarded). Version 4 added each Slow DIO pass's lines held away from the written word
-// (slow_dio.held_low, held_high; NULL in passes saved before). An older file is brought to 4 when
-// next written.
-inline constexpr int kSchemaVersion = 4;
+// (slow_dio.held_low, held_high; NULL in passes saved before). Version 5 added each run's board
+// serial, operator, production plan and retest mark (runs.serial, operator_name, production_plan,
+// retest; none in runs saved before) and the index of runs by serial (runs_by_serial). An older
+// file is brought to 5 when next written.
+inline constexpr int kSchemaVersion = 5;
 // PRAGMA application_id: marks a file as the station's records ("VRec").
 inline constexpr int kApplicationId = 0x56526563;
 

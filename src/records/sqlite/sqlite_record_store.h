@@ -42,6 +42,12 @@ class SqliteRecordStore final : public RecordStore {
   StoreResult<std::vector<FailureFigures>> ByFailure(const RecordFilter& filter) override;
   StoreResult<std::vector<StationFigures>> ByStationAnd(const RecordFilter& filter,
                                                         StationSplit split) override;
+  StoreResult<BoardFigures> Boards(const RecordFilter& filter) override;
+  StoreResult<std::vector<BoardGroupFigures>> BoardsByGroup(const RecordFilter& filter,
+                                                            YieldGrouping grouping) override;
+  StoreResult<std::vector<BoardHistory>> NeverPassed(const RecordFilter& filter) override;
+  StoreResult<std::vector<BoardHistory>> MostRetested(const RecordFilter& filter,
+                                                      std::int64_t limit) override;
 
   // For the forwarder to the records server: the numbers of the records after `after` not yet
   // marked as sent, oldest first, at most `limit`; and the marks once they are sent. The file is

@@ -7,6 +7,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "records/board_figures_sql.h"
 #include "records/child_rows.h"
 #include "records/figure_text.h"
 #include "records/held_columns.h"
@@ -110,6 +111,16 @@ bool OpenChecked(Reader& reader, const std::filesystem::path& file, OpenMode mod
     return false;
   }
   reader.version = schema.version;
+  // A file from before version 5 has no production columns: a view of its runs in the place of
+  // the table gives them as such runs are read (no serial, operator or plan; not a retest), so
+  // that every query and filter reads every version alike. The view is the connection's own and
+  // leaves the file as it is.
+  if (reader.version < 5 &&
+      !reader.db.Execute("CREATE TEMP VIEW runs AS SELECT *, NULL AS serial, NULL AS "
+                         "operator_name, NULL AS production_plan, 0 AS retest FROM main.runs")) {
+    reader.failure = ReadFailure(reader.db, file);
+    return false;
+  }
   return true;
 }
 
@@ -153,6 +164,7 @@ std::string FilterClause(const RecordFilter& filter, const std::string& more) {
   if (filter.station) terms.emplace_back("r.host = :station");
   if (filter.product) terms.emplace_back("r.uut_product_id = :product");
   if (filter.productUnknown) terms.emplace_back("r.uut_product_id IS NULL");
+  if (filter.serial) terms.emplace_back("r.serial = :serial");
   if (!more.empty()) terms.push_back(more);
   std::string where;
   for (const std::string& term : terms) where += (where.empty() ? " WHERE " : " AND ") + term;
@@ -167,7 +179,7 @@ std::string Where(const RecordFilter& filter, const std::string& more = {}) {
 
 bool Filters(const RecordFilter& filter) {
   return filter.since || filter.until || filter.verdict || filter.host || filter.station ||
-         filter.product || filter.productUnknown;
+         filter.product || filter.productUnknown || filter.serial;
 }
 
 bool BindFilter(SqliteStatement& statement, const RecordFilter& filter) {
@@ -179,6 +191,7 @@ bool BindFilter(SqliteStatement& statement, const RecordFilter& filter) {
   return statement.Bind(":since", filter.since) && statement.Bind(":until", filter.until) &&
          statement.Bind(":verdict", verdict) && statement.Bind(":host", filter.host) &&
          statement.Bind(":station", filter.station) && statement.Bind(":product", product) &&
+         statement.Bind(":serial", filter.serial) &&
          statement.Bind(":limit", filter.limit.value_or(-1));
 }
 
@@ -300,13 +313,7 @@ StoreResult<std::vector<GroupFigures>> SqliteRecordStore::ByGroup(const RecordFi
           Where(filter) + " GROUP BY g ORDER BY g",
       [&](const SqliteStatement& row) {
         GroupFigures group;
-        if (grouping == YieldGrouping::Product) {
-          const auto id = row.OptionalInt(0);
-          group.group =
-              id ? ProductIdText(static_cast<std::uint32_t>(*id)) : ProductIdText(std::nullopt);
-        } else {
-          group.group = row.Text(0);
-        }
+        group.group = GroupName(row, grouping);
         group.figures.runs = row.Int(1);
         group.figures.passes = row.Int(2);
         group.figures.fails = group.figures.runs - group.figures.passes;
@@ -401,6 +408,73 @@ StoreResult<std::vector<StationFigures>> SqliteRecordStore::ByStationAnd(const R
   return Figures<std::vector<StationFigures>>(
       current_, options_, read, sql, [&](const SqliteStatement& row) { rows.Add(row); },
       [&] { return rows.Finish(); });
+}
+
+namespace {
+
+// A file is one station's own, with no station column: its station is its host.
+const BoardDialect kFileBoards{"f.host", "", "", "printf('%019d', r.id)"};
+
+// The board's runs, of one board when the filter names its serial; the filter's other terms pick
+// boards by their first run, with `more`.
+std::string BoardSql(const RecordFilter& filter, const char* more, std::string& where) {
+  RecordFilter first = filter;
+  first.serial.reset();
+  first.limit.reset();
+  where = FilterClause(first, more);
+  return BoardRunsSql(kFileBoards, filter.serial ? " AND r.serial = :serial" : "");
+}
+
+}  // namespace
+
+StoreResult<BoardFigures> SqliteRecordStore::Boards(const RecordFilter& filter) {
+  BoardFigures figures;
+  std::string where;
+  const std::string runs = BoardSql(filter, kBoardFirstRun, where);
+  return Figures<BoardFigures>(
+      current_, options_, filter, BoardTotalsSql(runs, where),
+      [&](const SqliteStatement& row) { figures = ReadBoardFigures(row, 0); },
+      [&] { return figures; });
+}
+
+StoreResult<std::vector<BoardGroupFigures>> SqliteRecordStore::BoardsByGroup(
+    const RecordFilter& filter, YieldGrouping grouping) {
+  std::vector<BoardGroupFigures> groups;
+  std::string where;
+  const std::string runs = BoardSql(filter, kBoardFirstRun, where);
+  return Figures<std::vector<BoardGroupFigures>>(
+      current_, options_, filter, BoardGroupsSql(kFileBoards, grouping, runs, where),
+      [&](const SqliteStatement& row) {
+        BoardGroupFigures group;
+        group.group = GroupName(row, grouping);
+        group.figures = ReadBoardFigures(row, 1);
+        groups.push_back(std::move(group));
+      },
+      [&] { return std::move(groups); });
+}
+
+StoreResult<std::vector<BoardHistory>> SqliteRecordStore::NeverPassed(const RecordFilter& filter) {
+  std::vector<BoardHistory> boards;
+  std::string where;
+  const std::string runs = BoardSql(filter, kBoardNeverPassed, where);
+  return Figures<std::vector<BoardHistory>>(
+      current_, options_, filter, BoardHistorySql(runs, where, " ORDER BY r.serial"),
+      [&](const SqliteStatement& row) { boards.push_back(ReadBoardHistory(row)); },
+      [&] { return std::move(boards); });
+}
+
+StoreResult<std::vector<BoardHistory>> SqliteRecordStore::MostRetested(const RecordFilter& filter,
+                                                                       std::int64_t limit) {
+  std::vector<BoardHistory> boards;
+  std::string where;
+  const std::string runs = BoardSql(filter, kBoardRetested, where);
+  RecordFilter bound = filter;
+  bound.limit = limit;
+  return Figures<std::vector<BoardHistory>>(
+      current_, options_, bound,
+      BoardHistorySql(runs, where, " ORDER BY r.n DESC, r.serial LIMIT :limit"),
+      [&](const SqliteStatement& row) { boards.push_back(ReadBoardHistory(row)); },
+      [&] { return std::move(boards); });
 }
 
 StoreResult<std::vector<RunRecord>> SqliteRecordStore::GetMany(

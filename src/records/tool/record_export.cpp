@@ -87,6 +87,18 @@ std::vector<CsvField> IdentityFields(const RunIdentity& who) {
   };
 }
 
+// A production run's board and operator, last so that the columns before keep their places.
+std::vector<CsvField> ProductionFields(const RunIdentity& who) {
+  constexpr Column V = Column::Value;
+  constexpr Column T = Column::Text;
+  return {
+      {ExportText(who.serial.value_or("")), T},
+      {ExportText(who.operatorName.value_or("")), T},
+      {ExportText(who.productionPlan.value_or("")), T},
+      {Flag(who.retest), V},
+  };
+}
+
 // The run itself, from the reference board to its stages.
 std::vector<CsvField> OutcomeFields(const RunOutcome& run) {
   constexpr Column V = Column::Value;
@@ -122,7 +134,7 @@ std::vector<CsvField> OutcomeFields(const RunOutcome& run) {
 
 }  // namespace
 
-void CsvHeader(std::ostream& out) {
+void CsvHeader(std::ostream& out, CsvColumns columns) {
   // The byte order mark tells a spreadsheet that the file is UTF-8 (without it, Excel reads it
   // as the machine's code page and garbles every non-ASCII name).
   out << "\xEF\xBB\xBF"
@@ -130,14 +142,20 @@ void CsvHeader(std::ostream& out) {
          "reference_index,reference_product_id,uut_index,uut_product_id,check_dio_config,"
          "check_slow_dio,check_fifo_size,verbose_log,clock_mhz,selection,tests,overall,ending,"
          "ref_disconnected,uut_disconnected,lockup_threads,lockup_board,lockup_board_name,"
-         "fifo_measured,fifo_expected,fifo_verdict,failed_stages,stages\r\n";
+         "fifo_measured,fifo_expected,fifo_verdict,failed_stages,stages";
+  if (columns == CsvColumns::WithProduction) out << ",serial,operator,production_plan,retest";
+  out << "\r\n";
 }
 
-void CsvRow(const RunRecord& record, std::ostream& out) {
+void CsvRow(const RunRecord& record, std::ostream& out, CsvColumns columns) {
   std::vector<CsvField> fields = IdentityFields(record.identity);
   std::vector<CsvField> outcome = OutcomeFields(record.outcome);
-  fields.insert(fields.end(), std::make_move_iterator(outcome.begin()),
-                std::make_move_iterator(outcome.end()));
+  std::vector<CsvField> production;
+  if (columns == CsvColumns::WithProduction) production = ProductionFields(record.identity);
+  for (std::vector<CsvField>* more : {&outcome, &production}) {
+    fields.insert(fields.end(), std::make_move_iterator(more->begin()),
+                  std::make_move_iterator(more->end()));
+  }
   bool first = true;
   for (const auto& [field, column] : fields) {
     out << (first ? "" : ",") << Csv(field, column);

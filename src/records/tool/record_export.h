@@ -8,8 +8,12 @@
 
 namespace station::records {
 
+// Whether the CSV has the production columns (serial, operator, production_plan, retest) at its
+// end: only records that hold production runs have them, so that others export as they did.
+enum class CsvColumns { Runs, WithProduction };
+
 // A header row, then the scalar fields of each record; CR LF line ends, as RFC 4180 has them.
-void CsvHeader(std::ostream& out);
-void CsvRow(const RunRecord& record, std::ostream& out);
+void CsvHeader(std::ostream& out, CsvColumns columns = CsvColumns::Runs);
+void CsvRow(const RunRecord& record, std::ostream& out, CsvColumns columns = CsvColumns::Runs);
 
 }  // namespace station::records

@@ -32,6 +32,71 @@ void PrintGroups(const std::vector<GroupFigures>& groups, const std::string& hea
   }
 }
 
+YieldFigures FirstPass(const BoardFigures& boards) {
+  return YieldFigures{boards.boards, boards.firstPassed, boards.boards - boards.firstPassed};
+}
+
+YieldFigures Final(const BoardFigures& boards) {
+  return YieldFigures{boards.boards, boards.finallyPassed, boards.boards - boards.finallyPassed};
+}
+
+// "2 of 3 boards" after a board yield.
+std::string OfBoards(std::int64_t passed, std::int64_t boards) {
+  std::string text = " (" + std::to_string(passed);
+  text += " of ";
+  text += std::to_string(boards);
+  text += boards == 1 ? " board)" : " boards)";
+  return text;
+}
+
+// The boards that failed every run, one a line.
+StoreResult<bool> PrintNeverPassed(RecordStore& store, const RecordFilter& filter,
+                                   std::ostream& out) {
+  const auto never = store.NeverPassed(filter);
+  if (!never.value) return Failed(never);
+  for (const BoardHistory& board : *never.value) {
+    out << "Never passed: " << board.serial << " (" << board.runs
+        << (board.runs == 1 ? " run" : " runs") << ", latest " << board.latestStarted << ")\n";
+  }
+  return StoreResult<bool>::Success(true);
+}
+
+// After the run yield: the boards' figures, when there are production runs.
+StoreResult<bool> PrintBoardTotals(RecordStore& store, const RecordFilter& filter,
+                                   std::ostream& out) {
+  const auto boards = store.Boards(filter);
+  if (!boards.value) return Failed(boards);
+  const BoardFigures& figures = *boards.value;
+  if (figures.boards == 0) return StoreResult<bool>::Success(true);
+  out << "First-pass yield: " << YieldText(FirstPass(figures))
+      << OfBoards(figures.firstPassed, figures.boards) << '\n'
+      << "Final yield: " << YieldText(Final(figures))
+      << OfBoards(figures.finallyPassed, figures.boards) << '\n'
+      << "Retests: " << figures.retests << '\n';
+  return PrintNeverPassed(store, filter, out);
+}
+
+// After the runs per group: the boards per group of their first run, when there are any.
+StoreResult<bool> PrintBoardGroups(RecordStore& store, const RecordFilter& filter, YieldGrouping by,
+                                   const char* heading, std::ostream& out) {
+  const auto groups = store.BoardsByGroup(filter, by);
+  if (!groups.value) return Failed(groups);
+  if (groups.value->empty()) return StoreResult<bool>::Success(true);
+  std::size_t width = 12;
+  for (const BoardGroupFigures& group : *groups.value) {
+    width = std::max(width, group.group.size() + 2);
+  }
+  out << '\n'
+      << Padded(heading, width) << Padded("Boards", 8) << Padded("First-pass", 12)
+      << Padded("Final", 8) << "Retests\n";
+  for (const BoardGroupFigures& group : *groups.value) {
+    out << Padded(group.group, width) << Padded(group.figures.boards, 8)
+        << Padded(YieldText(FirstPass(group.figures)), 12)
+        << Padded(YieldText(Final(group.figures)), 8) << group.figures.retests << '\n';
+  }
+  return PrintNeverPassed(store, filter, out);
+}
+
 }  // namespace
 
 StoreResult<bool> PrintStats(RecordStore& store, const RecordFilter& filter, StatsGrouping grouping,
@@ -43,7 +108,7 @@ StoreResult<bool> PrintStats(RecordStore& store, const RecordFilter& filter, Sta
       const YieldFigures& figures = *totals.value;
       out << "Runs: " << figures.runs << "\nPasses: " << figures.passes
           << "\nFails: " << figures.fails << "\nYield: " << YieldText(figures) << '\n';
-      break;
+      return PrintBoardTotals(store, filter, out);
     }
     case StatsGrouping::Day:
     case StatsGrouping::Host:
@@ -69,7 +134,7 @@ StoreResult<bool> PrintStats(RecordStore& store, const RecordFilter& filter, Sta
       for (const GroupFigures& group : *groups.value)
         width = std::max(width, group.group.size() + 2);
       PrintGroups(*groups.value, heading, width, out);
-      break;
+      return PrintBoardGroups(store, filter, grouped.by, heading, out);
     }
     case StatsGrouping::Stage: {
       const auto stages = store.ByStage(filter);

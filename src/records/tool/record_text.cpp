@@ -65,7 +65,10 @@ void PrintListing(const std::vector<RecordSummary>& summaries, std::ostream& out
     out << who.id << "  " << who.started << "  " << Duration(who.durationMs) << "  "
         << Name(summary.verdict) << "  " << Name(summary.ending) << "  " << who.host
         << (who.station ? "  station " + EscapeControls(*who.station) : "")
-        << (who.simulated ? "  simulated" : "") << '\n';
+        << (who.simulated ? "  simulated" : "")
+        << (who.serial ? "  serial " + EscapeControls(*who.serial) : "")
+        << (who.retest ? "  retest" : "")
+        << (who.operatorName ? "  operator " + EscapeControls(*who.operatorName) : "") << '\n';
   }
 }
 
@@ -81,6 +84,12 @@ void PrintRecord(const RunRecord& record, std::ostream& out, bool withDetail) {
       << "Program: " << who.program << ' ' << who.version << '\n'
       << "Bench: " << (who.simulated ? "simulated" : "real boards")
       << (who.scenario ? " (scenario " + *who.scenario + ")" : "") << '\n'
+      << (who.serial
+              ? "Serial: " + EscapeControls(*who.serial) + (who.retest ? " (retest)" : "") + '\n'
+              : "")
+      << (who.operatorName ? "Operator: " + EscapeControls(*who.operatorName) + '\n' : "")
+      << (who.productionPlan ? "Production plan: " + EscapeControls(*who.productionPlan) + '\n'
+                             : "")
       << "Reference board: " << BoardText(run.reference) << '\n'
       << "Board under test: " << BoardText(run.uut) << '\n'
       << "Options: Basic Config " << OnOff(run.options.checkDioConfig) << ", Slow DIO "

@@ -95,8 +95,8 @@ std::optional<std::uint32_t> ProductId(const std::string& text) {
   return ReadDigits<std::uint32_t>(text, 0, kLargest);
 }
 
-// The filter from --since, --until, --verdict, --host, --station, --product and --limit; empty (and
-// the error set) when one of them is not understood.
+// The filter from --since, --until, --verdict, --host, --station, --product, --serial and --limit;
+// empty (and the error set) when one of them is not understood.
 std::optional<RecordFilter> Filter(const std::map<std::string, std::string>& values,
                                    std::string& error) {
   RecordFilter filter;
@@ -114,6 +114,7 @@ std::optional<RecordFilter> Filter(const std::map<std::string, std::string>& val
   }
   if (const auto it = values.find("--host"); it != values.end()) filter.host = it->second;
   if (const auto it = values.find("--station"); it != values.end()) filter.station = it->second;
+  if (const auto it = values.find("--serial"); it != values.end()) filter.serial = it->second;
   if (const auto it = values.find("--product"); it != values.end()) {
     filter.productUnknown = it->second == "unknown";
     if (!filter.productUnknown) filter.product = ProductId(it->second);
@@ -359,8 +360,8 @@ struct ReadingOptions {
 std::optional<ReadingOptions> ReadReadingOptions(const std::vector<std::string>& args,
                                                  std::size_t at, std::string& error) {
   const std::string& command = args[at];
-  std::vector<std::string> allowed = {"--since", "--until",   "--verdict",
-                                      "--host",  "--station", "--product"};
+  std::vector<std::string> allowed = {"--since",   "--until",   "--verdict", "--host",
+                                      "--station", "--product", "--serial"};
   std::vector<std::string> flags;
   std::size_t from = at + 1;
   ReadingOptions options;
@@ -470,18 +471,24 @@ int ExportCommand(const Source& source, const RecordFilter& filter,
   // Streamed: one record in memory at a time. The CSV's header waits for the first record so that
   // a file that cannot be read prints nothing.
   const bool csv = format == "csv";
+  CsvColumns columns = CsvColumns::Runs;
+  if (csv) {
+    const auto boards = source.store->Boards({});
+    if (!boards.value) return Problem(boards, source.db, err);
+    if (boards.value->boards != 0) columns = CsvColumns::WithProduction;
+  }
   bool headed = false;
   const auto exported = source.store->Export(filter, !csv, [&](const RunRecord& record) {
     if (csv) {
-      if (!headed) CsvHeader(out);
+      if (!headed) CsvHeader(out, columns);
       headed = true;
-      CsvRow(record, out);
+      CsvRow(record, out, columns);
     } else {
       out << RecordJson(record) << '\n';
     }
   });
   if (!exported.value) return Problem(exported, source.db, err);
-  if (csv && !headed) CsvHeader(out);
+  if (csv && !headed) CsvHeader(out, columns);
   return Done(source.db, err);
 }
 
@@ -541,7 +548,8 @@ std::string RecordsToolUsage(const std::string& program) {
          "         station's own file, its host); fails per stage; per line of the cable, the "
          "runs\n"
          "         that found it stuck and the Fast DIO tests that saw it wrong; the failing runs\n"
-         "         by their first failing stage, most frequent first\n"
+         "         by their first failing stage, most frequent first; with production runs,\n"
+         "         first-pass and final yield of the boards, retests and the boards never passed\n"
          "  export [FILTERS] [--format csv|jsonl]\n"
          "         one row (csv) or one JSON object (jsonl, the default) per record\n"
          "  report --html FILE [FILTERS]\n"
@@ -557,7 +565,8 @@ std::string RecordsToolUsage(const std::string& program) {
          "         records_reader (reading) exactly their rights; run it as the tables' owner\n"
          "FILTERS: --since DATE, --until DATE, --verdict PASS|FAIL, --host NAME,\n"
          "--station NAME (the name it forwards under; in a station's own file, its host),\n"
-         "--product ID (0x6A40, or unknown). DATE is YYYY-MM-DD (a whole UTC day) or ISO 8601\n"
+         "--product ID (0x6A40, or unknown), --serial S (one board's runs). DATE is YYYY-MM-DD (a "
+         "whole UTC day) or ISO 8601\n"
          "such as 2026-12-16T08:30:00+01:00, years 0000 to 9999.\n"
          "--db defaults to the production station's records file. --server takes a PostgreSQL\n"
          "connection string or URI (postgresql://user@host/records); the password is best kept\n"
