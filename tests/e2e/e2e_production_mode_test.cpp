@@ -11,8 +11,11 @@
 namespace station::e2e {
 namespace {
 
+using ::testing::AllOf;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 class EndToEndProductionMode : public ::testing::Test {
@@ -88,6 +91,37 @@ TEST_F(EndToEndProductionMode, EachRunIsABoardsScanOrRefusedWithOneLine) {
   EXPECT_EQ(free.status, 2);
   EXPECT_THAT(free.err, ElementsAre("headless: --serial and --operator are for production mode, "
                                     "which the settings do not set"));
+}
+
+// A board that failed and is scanned again: the retest is said above the verdict and kept in the
+// record with the serial, the operator and the plan; the tool shows the board's history.
+TEST_F(EndToEndProductionMode, ABoardScannedAgainIsARetestInItsRecord) {
+  const std::string plan =
+      Settings("plan.conf", "plan=0,1\nchecks=dio-config,slow-dio\noperator=ask\n");
+  const std::vector<std::string> scan = {"--serial", "SN-0001", "--operator", "Ana Ruiz"};
+  const Outcome failed = Run(plan, "stuck-input-bit", scan);
+  ASSERT_EQ(failed.status, 1) << ::testing::PrintToString(failed.err);
+  ASSERT_FALSE(failed.out.empty());
+  EXPECT_EQ(failed.out.front(), "Overall: FAIL");
+
+  const Outcome again = Run(plan, "good-bench", scan);
+  ASSERT_EQ(again.status, 0) << ::testing::PrintToString(again.err);
+  ASSERT_GE(again.out.size(), 2u);
+  EXPECT_THAT(again.out[0], StartsWith("Retest of SN-0001: last run FAIL on "));
+  EXPECT_THAT(again.out[0], HasSubstr(" UTC at "));
+  EXPECT_EQ(again.out[1], "Overall: PASS");
+
+  const Outcome listed =
+      RunProgramAt(STATION_RECORDS_PROGRAM, {"--db", db, "list", "--serial", "SN-0001"}, {});
+  ASSERT_EQ(listed.status, 0) << ::testing::PrintToString(listed.err);
+  ASSERT_EQ(listed.out.size(), 2u) << ::testing::PrintToString(listed.out);
+  EXPECT_THAT(listed.out[0], AllOf(HasSubstr("PASS"), HasSubstr("serial SN-0001  retest")));
+  EXPECT_THAT(listed.out[1], AllOf(HasSubstr("FAIL"), HasSubstr("serial SN-0001")));
+  EXPECT_THAT(listed.out[1], Not(HasSubstr("retest")));
+  const Outcome shown = RunProgramAt(STATION_RECORDS_PROGRAM, {"--db", db, "show", "2"}, {});
+  EXPECT_THAT(shown.out,
+              ::testing::IsSupersetOf({"Serial: SN-0001 (retest)", "Operator: Ana Ruiz"}));
+  EXPECT_THAT(shown.out, Contains(StartsWith("Production plan: ")));
 }
 
 TEST_F(EndToEndProductionMode, ABrokenPlanStartsNothing) {
