@@ -12,6 +12,9 @@ namespace station {
 
 namespace {
 
+// The head of the line that says a run is a retest, written above its verdict.
+constexpr const char* kRetestLineStart = "Retest of ";
+
 DeviceLibraryPtr OrNoBoards(DeviceLibraryPtr library) {
   return library ? std::move(library) : std::make_shared<NoBoardsLibrary>();
 }
@@ -45,7 +48,7 @@ std::string RunTime(const std::string& started) {
 }
 
 std::string RetestLine(const std::string& serial, const EarlierRun& earlier) {
-  std::string line = "Retest of ";
+  std::string line = kRetestLineStart;
   line += serial;
   line += ": last run ";
   line += earlier.verdict;
@@ -345,7 +348,8 @@ std::optional<VerdictLines> OperatorModel::LastVerdictLines() const {
   const int count = pane.LineCount();
   for (int i = 0; i < count; ++i) {
     if (pane.Line(i).rfind("Overall: ", 0) != 0) continue;
-    VerdictLines lines{i, std::nullopt};
+    const bool retestAbove = i > 0 && pane.Line(i - 1).rfind(kRetestLineStart, 0) == 0;
+    VerdictLines lines{i, std::nullopt, retestAbove ? i - 1 : i};
     for (int j = i + 1; j < count; ++j) {
       const std::string line = pane.Line(j);
       if (line.size() >= 4 && line.compare(line.size() - 4, 4, "FAIL") == 0) {

@@ -39,6 +39,8 @@ enum class ModelChange {
 struct VerdictLines {
   int overall = 0;
   std::optional<int> firstFail;
+  // Where the verdict's view starts: a retest line said above the verdict stays in view with it.
+  int top = 0;
 };
 
 enum class DetectionTimerState { Running, Stopped };

@@ -166,7 +166,7 @@ void TMainForm::Show(ModelChange change) {
       break;
     case ModelChange::Verdict:
       if (const auto lines = model_.LastVerdictLines()) {
-        resultPane_.ShowLines(lines->overall, lines->firstFail);
+        resultPane_.ShowLines(lines->top, lines->firstFail);
       }
       break;
     case ModelChange::TestNumber:

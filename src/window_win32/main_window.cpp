@@ -438,7 +438,7 @@ void MainWindow::Show(ModelChange change) {
       break;
     case ModelChange::Verdict:
       if (const auto lines = model_->LastVerdictLines()) {
-        resultPane_->ShowLines(lines->overall, lines->firstFail);
+        resultPane_->ShowLines(lines->top, lines->firstFail);
       }
       break;
     case ModelChange::TestNumber:

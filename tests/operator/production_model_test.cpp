@@ -168,6 +168,7 @@ TEST_F(ProductionModelTest, ARetestIsSaidBeforeTheRunAndMarked) {
   EXPECT_EQ(result.Line(0), "Retest of SN-0007: last run FAIL on 2026-12-16 06:04 UTC at bench-2");
   EXPECT_EQ(result.Line(1), "Overall: PASS");
   EXPECT_EQ(model.LastVerdictLines()->overall, 1);
+  EXPECT_EQ(model.LastVerdictLines()->top, 0) << "the retest line stays in view with the verdict";
   ASSERT_EQ(recorder.named.size(), 1u);
   EXPECT_TRUE(recorder.named[0].retest);
 
