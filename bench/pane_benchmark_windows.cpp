@@ -13,10 +13,11 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <semaphore>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +64,29 @@ double HeapMb() {
   return static_cast<double>(bytes) / 1e6;
 }
 
+// The window thread's word that a frame is flushed. A flag and a condition variable, not
+// std::binary_semaphore: mingw-w64's GCC 12 library can lose a semaphore's wake-up.
+class FlushSignal {
+ public:
+  void Release() {
+    {
+      std::lock_guard lock(mutex_);
+      flushed_ = true;
+    }
+    changed_.notify_one();
+  }
+  void Acquire() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return flushed_; });
+    flushed_ = false;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool flushed_ = false;
+};
+
 // The window that holds the pane, as the station's main window does: it flushes the log's queue
 // when the queue's notifier posts.
 struct Host {
@@ -71,13 +95,13 @@ struct Host {
   std::unique_ptr<win32::LinePane> pane;
   MemoryPane result;
   std::unique_ptr<Log> log;
-  std::binary_semaphore flushed{0};
+  FlushSignal flushed;
 
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* host = reinterpret_cast<Host*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (host != nullptr && message == kFlushMessage) {
       host->log->FlushPendingLog();
-      host->flushed.release();
+      host->flushed.Release();
       return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -156,7 +180,7 @@ Figures FeedRuns(Host& host, const std::vector<std::string>& frames, int runs) {
     for (int r = 0; r < runs; ++r) {
       for (const std::string& frame : frames) {
         host.log->LogDetailFromThread(frame);
-        host.flushed.acquire();
+        host.flushed.Acquire();
       }
     }
     PostMessageW(host.frame, kFedMessage, 0, 0);

@@ -1,15 +1,22 @@
 #include "engine/platform_thread.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
 namespace station {
 
 void SleepUnlessStopped(const std::stop_token& stop, std::chrono::microseconds bound) {
-  std::mutex mutex;
-  std::condition_variable_any wake;
-  std::unique_lock lock(mutex);
-  wake.wait_for(lock, stop, bound, [] { return false; });
+  // In slices that poll the request, not a wait that the stop wakes: mingw-w64's GCC 12 library
+  // can lose that wake-up when the stop comes as the wait ends, and the thread never returns.
+  constexpr std::chrono::microseconds kSlice{1000};
+  const auto end = std::chrono::steady_clock::now() + bound;
+  while (!stop.stop_requested()) {
+    const auto left =
+        std::chrono::ceil<std::chrono::microseconds>(end - std::chrono::steady_clock::now());
+    if (left <= std::chrono::microseconds::zero()) return;
+    std::this_thread::sleep_for(std::min(left, kSlice));
+  }
 }
 
 PlatformThread::PlatformThread() : control_(std::make_shared<Control>()) {}

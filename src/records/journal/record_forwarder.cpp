@@ -30,7 +30,7 @@ RecordForwarder::RecordForwarder(std::filesystem::path localFile, ServerStore se
       server_(std::move(server)),
       report_(std::move(report)),
       clock_(std::move(clock)),
-      thread_([this](const std::stop_token& stop) { Run(stop); }) {}
+      thread_([this] { Run(); }) {}
 
 RecordForwarder::~RecordForwarder() {
   Finish(std::chrono::milliseconds(0));
@@ -75,7 +75,11 @@ void RecordForwarder::Finish(std::chrono::milliseconds bound) {
     deadline_ = deadline;
   }
   server_.endBy(deadline);
-  thread_.request_stop();
+  {
+    std::lock_guard lock(mutex_);
+    finishing_ = true;
+  }
+  wake_.notify_one();
   thread_.join();
 }
 
@@ -84,22 +88,22 @@ std::filesystem::path RecordForwarder::CurrentFile() const {
   return later.empty() ? localFile_ : later.back();
 }
 
-void RecordForwarder::Run(const std::stop_token& stop) {
+void RecordForwarder::Run() {
   std::unique_lock lock(mutex_);
+  const auto wakes = [this] { return finishing_ || Due(); };
   for (;;) {
-    while (!stop.stop_requested() && !Due()) {
+    while (!finishing_ && !Due()) {
       if (retryAt_) {
         // In real time, or until a test moves its clock; then the time is read again.
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(*retryAt_ - clock_());
-        wake_.wait_for(lock, stop, std::max(left, std::chrono::milliseconds(1)),
-                       [this] { return Due(); });
+        wake_.wait_for(lock, std::max(left, std::chrono::milliseconds(1)), wakes);
       } else {
-        wake_.wait(lock, stop, [this] { return Due(); });
+        wake_.wait(lock, wakes);
       }
     }
     // The station ends: one last pass in the time Finish gives, unless the server refused us.
-    const bool ending = stop.stop_requested();
+    const bool ending = finishing_;
     if (state_ == Forwarding::Refused) {
       pending_ = false;
       retryAt_.reset();

@@ -18,7 +18,6 @@
 #include <mutex>
 #include <optional>
 #include <set>
-#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,7 +99,7 @@ class RecordForwarder {
     std::int64_t historyBelow = 0;
   };
 
-  void Run(const std::stop_token& stop);
+  void Run();
   PassResult SendPending();
   // One transaction for the batch; refused for what a record holds, one by one.
   BatchResult SendBatch(const std::vector<std::int64_t>& ids, const std::vector<RunRecord>& batch);
@@ -127,15 +126,19 @@ class RecordForwarder {
   int failures_ = 0;
 
   std::mutex mutex_;
-  std::condition_variable_any wake_;
+  // A flag under the mutex, not a stop token: mingw-w64's GCC 12 library can lose the wake-up
+  // that a stop token's wait needs when the stop comes as the wait ends, and Finish then never
+  // returns.
+  std::condition_variable wake_;
   std::condition_variable idle_;
-  bool pending_ = true;  // a record to send: at the start, after a save
+  bool finishing_ = false;  // set by Finish once the server's calls are bounded
+  bool pending_ = true;     // a record to send: at the start, after a save
   std::optional<std::chrono::steady_clock::time_point> retryAt_;  // after a failed pass
   bool sending_ = false;
   bool finished_ = false;  // the thread has ended
   Forwarding state_ = Forwarding::Starting;
   std::optional<std::chrono::steady_clock::time_point> deadline_;  // set by Finish
-  std::jthread thread_;  // last: it starts once everything it uses is made
+  std::thread thread_;  // last: it starts once everything it uses is made
 };
 
 }  // namespace station::records

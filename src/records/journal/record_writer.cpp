@@ -45,7 +45,7 @@ RecordWriter::RecordWriter(std::shared_ptr<RecordStore> store, Report report,
       report_(std::move(report)),
       sideFile_(std::move(sideFile)),
       saved_(std::move(saved)),
-      thread_([this](const std::stop_token& stop) { Run(stop); }) {}
+      thread_([this] { Run(); }) {}
 
 RecordWriter::~RecordWriter() {
   Finish();
@@ -53,7 +53,11 @@ RecordWriter::~RecordWriter() {
 
 void RecordWriter::Finish() {
   if (!thread_.joinable()) return;
-  thread_.request_stop();
+  {
+    std::lock_guard lock(mutex_);
+    finishing_ = true;
+  }
+  wake_.notify_one();
   thread_.join();
 }
 
@@ -75,11 +79,11 @@ std::size_t RecordWriter::KeptCount() {
   return keptCount_;
 }
 
-void RecordWriter::Run(const std::stop_token& stop) {
+void RecordWriter::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    // A stop request ends the wait, never the queue: what was submitted is saved first.
-    wake_.wait(lock, stop, [this] { return !queue_.empty(); });
+    // Finishing ends the wait, never the queue: what was submitted is saved first.
+    wake_.wait(lock, [this] { return finishing_ || !queue_.empty(); });
     if (queue_.empty()) break;
     RunRecord record = std::move(queue_.front());
     queue_.pop_front();

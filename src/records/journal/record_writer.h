@@ -53,7 +53,7 @@ class RecordWriter {
   std::size_t KeptCount();
 
  private:
-  void Run(const std::stop_token& stop);
+  void Run();
   void SaveOne(RunRecord record);
   // Tries the kept records in order; false (and the reason) at the first that fails.
   bool SaveKept(std::string& error);
@@ -64,13 +64,17 @@ class RecordWriter {
   std::filesystem::path sideFile_;
   Saved saved_;
   std::mutex mutex_;
-  std::condition_variable_any wake_;
+  // A flag under the mutex, not a stop token: mingw-w64's GCC 12 library can lose the wake-up
+  // that a stop token's wait needs when the stop comes as the wait ends, and Finish then never
+  // returns.
+  std::condition_variable wake_;
   std::condition_variable idle_;
   std::deque<RunRecord> queue_;
+  bool finishing_ = false;
   bool saving_ = false;
   std::size_t keptCount_ = 0;   // under mutex_: kept_.size()
   std::deque<RunRecord> kept_;  // the writer's thread's alone
-  std::jthread thread_;         // last: it starts once everything it uses is made
+  std::thread thread_;          // last: it starts once everything it uses is made
 };
 
 }  // namespace station::records
