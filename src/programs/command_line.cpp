@@ -127,6 +127,7 @@ OptionTable StationOptionTable(StationProgram program, StationOptions& options,
   };
   table.flags = {
       {"--help", {false, &options.help}},
+      {"--version", {false, &options.version}},
       {"--headless", {false, &options.headless}},
       {"--no-records", {false, &options.noRecords}},
       {"--check-dio-config", {true, &actions.checkDioConfig}},
@@ -213,7 +214,7 @@ ParsedCommandLine ParseCommandLine(StationProgram program, const std::vector<std
   const OptionTable table = StationOptionTable(program, options, error);
   const ArgumentsRead read = ReadArguments(args, table, error);
   if (read.refusal) return ParsedCommandLine{std::nullopt, *read.refusal};
-  if (options.help) return ParsedCommandLine{options, {}};
+  if (options.help || options.version) return ParsedCommandLine{options, {}};
   if (auto problem = CombinationProblem(options, read.anyAction)) {
     return ParsedCommandLine{std::nullopt, std::move(*problem)};
   }
@@ -256,7 +257,8 @@ std::string UsageText(StationProgram program, const std::string& name) {
       "a detection tick has run\n"
       "  --detail FILE       write the detail pane's lines to FILE at the end\n"
       "  --serial S          production mode: scan S as the board's serial before each click\n"
-      "  --operator NAME     production mode: the operator's name, when the settings ask for it\n";
+      "  --operator NAME     production mode: the operator's name, when the settings ask for it\n"
+      "  --version           print the program's version\n";
   text += simulated ? "Exit status: 0 PASS, 1 FAIL, 2 no run started or a bad scenario file, 64 a "
                       "bad command line.\n"
                     : "Exit status: 0 PASS, 1 FAIL, 2 no run started, 64 a bad command line.\n";

@@ -37,6 +37,7 @@ struct StationOptions {
   std::optional<std::string> station;        // the station's name there
   std::optional<std::string> settingsFile;   // the station's settings, as the settings file
   bool help = false;
+  bool version = false;  // print the program's version and end
   HeadlessActions actions;
 };
 

@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "operator/version.h"
 #include "programs/headless_run.h"
 #include "programs/station_start.h"
 #include "text/exit_status.h"
@@ -17,6 +18,10 @@ CommandLineOutcome ReadStationCommandLine(StationProgram program, const char* na
   const StationOptions& options = *parsed.options;
   if (options.help) {
     std::cout << UsageText(program, name);
+    return {std::nullopt, kExitPass};
+  }
+  if (options.version) {
+    std::cout << name << ' ' << GetVersionString(BuildVersionRecord()) << '\n';
     return {std::nullopt, kExitPass};
   }
   if (options.recordsServer) {

@@ -1,6 +1,6 @@
 // The programs where an installation puts them (the unpacked zip on Windows): they run the
-// example benches that ship beside them, their records carry the project's version, and the
-// production program finds no board library that the installation brought along.
+// example benches that ship beside them, they and their records carry the project's version, and
+// the production program finds no board library that the installation brought along.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -47,6 +47,24 @@ TEST(InstalledProgramsTest, ARunsRecordCarriesTheProjectsVersion) {
   EXPECT_EQ(shown.status, 0);
   const std::string program = std::string("Program: fast-production-test-sim ");
   EXPECT_THAT(shown.out, ::testing::Contains(program + STATION_PROJECT_VERSION));
+}
+
+TEST(InstalledProgramsTest, EveryProgramPrintsTheProjectsVersion) {
+  const auto folder = test_support::FreshTestFolder();
+  const struct {
+    const char* program;
+    const char* name;
+  } programs[] = {{STATION_SIM_PROGRAM, "fast-production-test-sim"},
+                  {STATION_PRODUCTION_PROGRAM, "fast-production-test"},
+                  {STATION_RECORDS_PROGRAM, "fast-production-test-records"}};
+  for (const auto& p : programs) {
+    SCOPED_TRACE(p.name);
+    const Outcome outcome = RunProgramAt(p.program, {"--version"}, RunPlace{folder, {}});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_THAT(outcome.out,
+                ::testing::ElementsAre(std::string(p.name) + " " + STATION_PROJECT_VERSION));
+    EXPECT_TRUE(outcome.err.empty());
+  }
 }
 
 // The board maker's library is not ours to ship: the installation holds only the simulated

@@ -84,13 +84,15 @@ class RefusedRecordTest : public ForwarderTest, public ::testing::WithParamInter
 
 TEST_P(RefusedRecordTest, IsSetAsideOnceAndTheOthersAreForwarded) {
   OnServer(GetParam().refuse);
-  // Past one look's hundred records, so that the backlog after it goes on in later looks.
-  const std::string uuid = SaveWithMarkedRecord(2, 105);
+  // More than one batch (kRecordsPerBatch): the refusal sets aside one record of its batch, and
+  // the rest of that batch and the other batch still go.
+  const std::string uuid = SaveWithMarkedRecord(2, records::kRecordsPerBatch + 5);
+  const std::string others = std::to_string(2 + records::kRecordsPerBatch + 5);
   {
     auto forwarder = Forwarder(database);
     EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Working);
-    EXPECT_EQ(OnServer("SELECT count(*) FROM runs"), "107");
-    EXPECT_EQ(Forwarded(), "107");
+    EXPECT_EQ(OnServer("SELECT count(*) FROM runs"), others);
+    EXPECT_EQ(Forwarded(), others);
     ASSERT_THAT(lines.Lines(), ElementsAre(AllOf(HasSubstr("Run record 3 (UUID " + uuid + ")"),
                                                  HasSubstr(GetParam().reasonWord),
                                                  HasSubstr("set aside in " + side.string()))));
@@ -98,7 +100,8 @@ TEST_P(RefusedRecordTest, IsSetAsideOnceAndTheOthersAreForwarded) {
     SaveLocally(1);
     forwarder->RecordSaved();
     EXPECT_EQ(forwarder->WaitUntilIdle(), Forwarding::Working);
-    EXPECT_EQ(OnServer("SELECT count(*) FROM runs"), "108");
+    EXPECT_EQ(OnServer("SELECT count(*) FROM runs"),
+              std::to_string(2 + records::kRecordsPerBatch + 5 + 1));
     EXPECT_THAT(lines.Lines(), SizeIs(1));
   }
   // The next start tries it once more; refused again, the side file still holds it once.

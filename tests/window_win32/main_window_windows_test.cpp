@@ -117,11 +117,16 @@ class Program {
   bool WaitForBoards() const {
     return WaitFor([this] { return IsWindowEnabled(Item(kIdRunSingleTest)) != FALSE; },
                    kStepLimit) &&
-           WaitFor(
-               [this] {
-                 return TextOf(Item(kIdDetTestLabel)) != FromUtf8(CaptionOf(Caption::DetTestLabel));
-               },
-               kStepLimit);
+           WaitForBoardsShown();
+  }
+
+  // The detection labels name both boards (in production mode the single test stays held).
+  bool WaitForBoardsShown() const {
+    return WaitFor(
+        [this] {
+          return TextOf(Item(kIdDetTestLabel)) != FromUtf8(CaptionOf(Caption::DetTestLabel));
+        },
+        kStepLimit);
   }
 
   // Every test into the execute order, and both register-level stages ticked: the e2e tables' run.
@@ -222,6 +227,14 @@ TEST(Win32WindowTest, ShowsTheFirstStateTabsAsTheQtWindowAndRunsOnEnterAndSpace)
   const Program program("good-bench");
   ASSERT_NE(program.Window(), nullptr);
   EXPECT_EQ(TextOf(program.Window()).rfind(L"Velmar-PX Fast Production Test", 0), 0u);
+  // The program carries its icon (the window's class takes it from there; another process cannot
+  // read a window's class icon under Wine).
+  HMODULE image = LoadLibraryExW(FromUtf8(STATION_SIM_PROGRAM).c_str(), nullptr,
+                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(image, nullptr);
+  EXPECT_NE(FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14)),
+            nullptr);                     // RT_GROUP_ICON
+  static_cast<void>(FreeLibrary(image));  // a data file's mapping: nothing to report
   for (const auto& [id, control] : kControlIds) {
     ASSERT_NE(program.Item(id), nullptr) << id;
     if (control != Control::TestNumber) {
@@ -342,6 +355,9 @@ TEST(Win32WindowTest, InProductionModeTheScanStartsTheRunAndThePlanIsHeld) {
   EXPECT_EQ(SendMessageW(program.Item(kIdRunList), LB_GETCOUNT, 0, 0), 2);
   EXPECT_EQ(SendMessageW(program.Item(kIdCheckDioConfig), BM_GETCHECK, 0, 0), BST_CHECKED);
   ASSERT_TRUE(WaitFor([&] { return FocusOf(program.Window()) == serial; }, kStepLimit));
+  // A scan before the first detection tick has found the boards is told "No reference board
+  // found." and starts nothing, as the operator would see it; the scans below come after.
+  ASSERT_TRUE(program.WaitForBoardsShown());
 
   program.Type(serial, L"XY-1");
   program.Key(serial, VK_RETURN);

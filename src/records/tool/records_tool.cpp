@@ -573,7 +573,8 @@ std::string RecordsToolUsage(const std::string& program) {
          "in ~/.pgpass, never on a command line.\n"
          "Exit status: 0 done, 2 a missing, unreadable or damaged file or server, no such\n"
          "record, a page that cannot be written or lines of an import that are not records, 64 a\n"
-         "bad command line.\n";
+         "bad command line.\n"
+         "--version alone prints the program's version.\n";
 }
 
 }  // namespace station::records
