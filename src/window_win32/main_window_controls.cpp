@@ -90,9 +90,10 @@ class CaptionMeasure {
     return size.cx;
   }
   // A push button's edges and the room its focus rectangle takes on either side.
-  int Button(Control control) const {
-    return Text(CaptionOf(control)) + 6 * GetSystemMetrics(SM_CXEDGE);
+  int Button(std::string_view caption) const {
+    return Text(caption) + 6 * GetSystemMetrics(SM_CXEDGE);
   }
+  int Button(Control control) const { return Button(CaptionOf(control)); }
   // The box, the gap between it and the caption, and the focus rectangle around the caption.
   int CheckBox(Control control) const {
     return Text(CaptionOf(control)) + GetSystemMetrics(SM_CXMENUCHECK) +
@@ -278,9 +279,12 @@ void BuildProductionControls(HWND window, const Fonts& fonts, MainWindowControls
         kOperatorCaption, kIdOperatorLabel,
         Maker::OnPanel(kProductionLeft, kOperatorLabelTop, labelWidth, kProductionLabelHeight));
     c.OperatorField = field(kIdOperatorField, kOperatorFieldTop);
+    // As wide as its caption needs in the font it got, as the panel's buttons are.
+    const int changeWidth = std::max(
+        kChangeOperatorWidth, CaptionMeasure(window, fonts.window).Button(kChangeOperatorCaption));
     c.ChangeOperator =
         make.Make(WC_BUTTONW, kChangeOperatorCaption, BS_PUSHBUTTON | WS_TABSTOP, kIdChangeOperator,
-                  Maker::OnPanel(kChangeOperatorLeft, kOperatorFieldTop, kChangeOperatorWidth,
+                  Maker::OnPanel(kChangeOperatorLeft, kOperatorFieldTop, changeWidth,
                                  kProductionFieldHeight));
     order = {c.OperatorField, c.ChangeOperator};
   }
